@@ -1,0 +1,18 @@
+include(GoogleTest)
+# add_app_test(NAME [GUI] SOURCES... LIBS...) builds one GoogleTest executable and
+# registers its cases with CTest, with the offscreen platform, a Chinese
+# locale and a fixed time zone so results never depend on the machine.
+function(add_app_test name)
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  if(T_GUI)
+    add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/gui_test_main.cpp)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Test)
+  else()
+    add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=Asia/Shanghai;LQS_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
