@@ -64,7 +64,8 @@ std::unique_ptr<Database> Database::openSqlite(const QString& path, const Option
         throw DbError(QStringLiteral("数据库文件不存在: %1").arg(path));
     if (info.exists() && info.isDir())
         throw DbError(QStringLiteral("不是数据库文件: %1").arg(path));
-    const QString name = QStringLiteral("lqs-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString name =
+        QStringLiteral("lqs-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     std::unique_ptr<Database> db(new Database(path, name, options.logDir));
     QSqlDatabase conn = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     conn.setDatabaseName(path);
@@ -97,7 +98,9 @@ void Database::configure(bool quickCheck) {
     }
 }
 
-QSqlDatabase Database::handle() const { return QSqlDatabase::database(connectionName_, false); }
+QSqlDatabase Database::handle() const {
+    return QSqlDatabase::database(connectionName_, false);
+}
 
 void Database::logFailure(const QString& what, const QString& sql,
                           const QVariantList& values) const {
@@ -199,9 +202,9 @@ int Database::update(const QString& table, const QVariantMap& values, const QStr
         binds << it.value();
     }
     binds << whereValues;
-    QSqlQuery q = exec(QStringLiteral("update %1 set %2 where %3")
-                           .arg(table, sets.join(QLatin1Char(',')), where),
-                       binds);
+    QSqlQuery q = exec(
+        QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(QLatin1Char(',')), where),
+        binds);
     return q.numRowsAffected();
 }
 

@@ -17,9 +17,9 @@
 class Database {
 public:
     struct Options {
-        bool create = true;      // create the file when it does not exist
-        bool quickCheck = true;  // refuse a damaged file at open
-        QString logDir;          // failed statements are appended here; empty: not logged
+        bool create = true;     // create the file when it does not exist
+        bool quickCheck = true; // refuse a damaged file at open
+        QString logDir;         // failed statements are appended here; empty: not logged
     };
 
     // Opens (or creates) a SQLite file: WAL, synchronous=FULL, a busy timeout,

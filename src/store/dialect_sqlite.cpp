@@ -28,9 +28,11 @@ public:
     QString addMonths(const QString& date, const QString& n) const override {
         // SQLite rolls Jan 31 + 1 month over into March; go to the first of the
         // target month and add back the day, capped at that month's last day.
-        const QString first = QStringLiteral("date(%1,'start of month',(%2)||' months')").arg(date, n);
+        const QString first =
+            QStringLiteral("date(%1,'start of month',(%2)||' months')").arg(date, n);
         const QString lastDay =
-            QStringLiteral("CAST(strftime('%d',date(%1,'+1 month','-1 day')) AS INTEGER)").arg(first);
+            QStringLiteral("CAST(strftime('%d',date(%1,'+1 month','-1 day')) AS INTEGER)")
+                .arg(first);
         return QStringLiteral("date(%1,(min(%2,%3)-1)||' days')")
             .arg(first, part("%d", date), lastDay);
     }
@@ -42,4 +44,6 @@ public:
 
 } // namespace
 
-std::unique_ptr<Dialect> makeSqliteDialect() { return std::make_unique<SqliteDialect>(); }
+std::unique_ptr<Dialect> makeSqliteDialect() {
+    return std::make_unique<SqliteDialect>();
+}

@@ -40,9 +40,13 @@ bool Row::boolean(const QString& column) const {
     return v.toLongLong() != 0;
 }
 
-QDate Row::date(const QString& column) const { return parseDate(value(column)); }
+QDate Row::date(const QString& column) const {
+    return parseDate(value(column));
+}
 
-QDateTime Row::dateTime(const QString& column) const { return parseDateTime(value(column)); }
+QDateTime Row::dateTime(const QString& column) const {
+    return parseDateTime(value(column));
+}
 
 QDate Row::parseDate(const QVariant& v) {
     if (v.isNull())

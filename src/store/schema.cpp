@@ -47,12 +47,33 @@ TableDef baseinfo() {
     for (int i = 1; i <= 30; ++i) {
         const QString n = QStringLiteral("expand%1").arg(i);
         switch (i) {
-        case 9: case 15: b.col(n, T::Date); break;
-        case 10: case 11: case 17: case 21: case 22: case 25: b.col(n, T::Bool, "0"); break;
-        case 5: case 12: case 13: case 14: b.col(n, T::Num, "0"); break;
-        case 8: case 24: b.col(n, T::Int); break;
-        case 20: b.col(n, T::Memo); break;
-        default: b.col(n, T::Text);
+        case 9:
+        case 15:
+            b.col(n, T::Date);
+            break;
+        case 10:
+        case 11:
+        case 17:
+        case 21:
+        case 22:
+        case 25:
+            b.col(n, T::Bool, "0");
+            break;
+        case 5:
+        case 12:
+        case 13:
+        case 14:
+            b.col(n, T::Num, "0");
+            break;
+        case 8:
+        case 24:
+            b.col(n, T::Int);
+            break;
+        case 20:
+            b.col(n, T::Memo);
+            break;
+        default:
+            b.col(n, T::Text);
         }
     }
     b.col("istrue", T::Bool, "1").col("main_tree", T::Int).col("bm_id", T::Int);
@@ -68,7 +89,9 @@ TableDef baseinfo() {
     b.range("sbsl", 1, 20, T::Int);
     b.cols(T::Date, {"zjyxq", "zjyxq_sd", "zjyxq_ys"}).col("tq_ts", T::Int);
     b.col("yskye", T::Num, "0");
-    b.range("is_dz", 1, 6, T::Bool, "0").range("dzrq", 1, 6, T::Date).range("dzzj", 1, 6, T::Num, "0");
+    b.range("is_dz", 1, 6, T::Bool, "0")
+        .range("dzrq", 1, 6, T::Date)
+        .range("dzzj", 1, 6, T::Num, "0");
     b.col("www_date", T::Date).cols(T::Text, {"yz_name", "photo1"}).scxz();
     return b.done();
 }
@@ -79,7 +102,8 @@ TableDef clientInto() {
     b.cols(T::Text, {"fw_code", "fwcode", "glc"}).col("bm_id", T::Int).col("kh_id", T::Int);
     b.cols(T::Text, {"zkhname", "lxdh", "sfzh"});
     b.cols(T::Date, {"startdate", "enddate", "cs_cb_date"}).cols(T::Text, {"jzlx", "jzlx_old"});
-    b.cols(T::Int, {"jfdate", "tq_ts"}).cols(T::Date, {"zjyxq_zx", "zjyxq", "zjyxq_sd", "yxq1", "yxq2"});
+    b.cols(T::Int, {"jfdate", "tq_ts"})
+        .cols(T::Date, {"zjyxq_zx", "zjyxq", "zjyxq_sd", "yxq1", "yxq2"});
     b.cols(T::Num, {"fwzj", "bszj"}, "0").range("yj", 1, 4, T::Num, "0");
     b.cols(T::Num, {"sbyj", "yjfy", "rzds", "rzqt"}, "0").range("field", 1, 6, T::Num, "0");
     b.col("rzfzts", T::Int, "0").cols(T::Num, {"rzzf", "ysje", "hj", "yskye", "czje"}, "0");
@@ -98,22 +122,28 @@ TableDef clientInto() {
 TableDef cb() {
     Builder b("cb");
     b.col("id", T::Key).col("dj_h", T::Text).col("fw_id", T::Int);
-    b.cols(T::Text, {"fw_code", "fwcode", "glc"}).col("bm_id", T::Int).cols(T::Text, {"zsb", "zdb"});
+    b.cols(T::Text, {"fw_code", "fwcode", "glc"})
+        .col("bm_id", T::Int)
+        .cols(T::Text, {"zsb", "zdb"});
     b.col("kh_id", T::Int).cols(T::Text, {"lxr", "lxdh", "sfzh"}).col("sflx_type", T::Int);
     b.col("hth", T::Text).cols(T::Date, {"enddate", "zfdate"}).col("jzlx", T::Text);
-    b.col("jfdate", T::Int).cols(T::Text, {"jfdate1", "thismonth", "upthismonth", "cb_year", "cb_month"});
-    b.cols(T::Date, {"cbdatetime", "up_cbdatetime", "cb_update", "zjyxq", "cb_thisdate",
-                     "zjyxq_sd", "zjyxq_ys"});
+    b.col("jfdate", T::Int)
+        .cols(T::Text, {"jfdate1", "thismonth", "upthismonth", "cb_year", "cb_month"});
+    b.cols(T::Date, {"cbdatetime", "up_cbdatetime", "cb_update", "zjyxq", "cb_thisdate", "zjyxq_sd",
+                     "zjyxq_ys"});
     b.cols(T::Num, {"fwzj", "fwzj_new"}, "0").fees().cols(T::Num, {"dsf1", "swf1", "field11"}, "0");
     b.cols(T::Num, {"rs", "ls", "df", "mq", "uprs", "upls", "upydl", "upmqyl"}, "0");
     b.cols(T::Num, {"rsyl", "lsyl", "ydl", "mqyl", "up_rs1", "up_ls1", "up_db1", "up_mq1"}, "0");
-    b.cols(T::Num, {"rsprice", "sfprice", "dfprice", "mqprice", "rsfy", "lsfy", "ydfy", "mqfy"}, "0");
+    b.cols(T::Num, {"rsprice", "sfprice", "dfprice", "mqprice", "rsfy", "lsfy", "ydfy", "mqfy"},
+           "0");
     b.col("zjdf", T::Num, "0").cols(T::Bool, {"isrs", "isls", "isdb", "ismq"}, "0");
     b.cols(T::Num, {"otherfy", "ft_sf", "ft_df", "znj"}, "0").col("qfday", T::Int, "0");
     b.col("znj1", T::Num, "0").col("qfday1", T::Int, "0");
     b.cols(T::Num, {"up_yskye", "yskye", "zj", "ysje", "ssje"}, "0").col("dxze", T::Text);
     b.col("iscb", T::Bool, "0").col("istrue", T::Bool, "1").col("isover", T::Bool, "0");
-    b.cols(T::Text, {"oprman_cb", "oprman_sf", "cb_jsr"}).col("cldate", T::Date).col("memo", T::Memo);
+    b.cols(T::Text, {"oprman_cb", "oprman_sf", "cb_jsr"})
+        .col("cldate", T::Date)
+        .col("memo", T::Memo);
     b.dz().col("bszj", T::Num, "0").col("isqdtf", T::Bool, "0").col("otherfy_dq", T::Int, "0");
     b.audit().scxz();
     return b.done();
@@ -146,7 +176,8 @@ TableDef bfy() {
 TableDef cs() {
     Builder b("cs");
     b.cols(T::Text, {"comp", "lxdh"}).col("mrjz", T::Int).col("ismoney", T::Bool, "0");
-    b.cols(T::Text, {"rs", "mq", "ls", "df", "rs2", "ls2", "df2", "mq2", "rs3", "ls3", "df3", "mq3"});
+    b.cols(T::Text,
+           {"rs", "mq", "ls", "df", "rs2", "ls2", "df2", "mq2", "rs3", "ls3", "df3", "mq3"});
     b.col("md1", T::Num, "0").col("md2", T::Int, "0").col("md3", T::Bool, "0");
     b.cols(T::Bool, {"dd3", "iscb", "iszc"}, "0");
     return b.done();
@@ -155,10 +186,14 @@ TableDef cs() {
 TableDef dzday() {
     Builder b("dzday");
     b.cols(T::Text, {"czy", "dh", "thismonth", "fw_code", "glc", "khname"}).col("fw_id", T::Int);
-    b.col("memo1", T::Text).cols(T::Num, {"zj", "dsf", "qtf"}, "0").range("field", 1, 6, T::Num, "0");
+    b.col("memo1", T::Text)
+        .cols(T::Num, {"zj", "dsf", "qtf"}, "0")
+        .range("field", 1, 6, T::Num, "0");
     b.cols(T::Num, {"lsf", "rsf", "df", "mqf", "yj"}, "0").range("yj", 1, 4, T::Num, "0");
-    b.cols(T::Num, {"cqgf", "wh", "pcf", "dj", "wyj", "znj", "czf", "ysje", "ssje", "srxm",
-                    "zcxm", "wsfy", "gz"}, "0");
+    b.cols(T::Num,
+           {"cqgf", "wh", "pcf", "dj", "wyj", "znj", "czf", "ysje", "ssje", "srxm", "zcxm", "wsfy",
+            "gz"},
+           "0");
     b.cols(T::Date, {"zjyxq", "enddate"}).col("jzlx", T::Text).col("fwzj_new", T::Num, "0");
     b.col("sfr", T::Text).audit().scxz();
     return b.done();
@@ -170,7 +205,8 @@ TableDef startMonthYw() {
     b.cols(T::Text, {"fw_code", "glc"}).col("bm_id", T::Int).col("expand10", T::Bool, "0");
     b.col("tp", T::Text).cols(T::Date, {"tfdate", "cfdate"}).col("mj", T::Text);
     b.col("jfdate", T::Int).cols(T::Text, {"hth", "mj1"}).cols(T::Num, {"hj", "yskye"}, "0");
-    b.cols(T::Date, {"zjyxq", "zjyxq_ys", "startdate", "enddate"}).cols(T::Text, {"jzlx", "khname"});
+    b.cols(T::Date, {"zjyxq", "zjyxq_ys", "startdate", "enddate"})
+        .cols(T::Text, {"jzlx", "khname"});
     b.col("zj", T::Num, "0").col("zlq", T::Int).col("htze", T::Num, "0");
     b.range("month", 1, 12, T::Int, "0").range("zj", 1, 12, T::Num, "0");
     b.cols(T::Num, {"bysf", "byws", "yj"}, "0").range("yj", 1, 4, T::Num, "0");
@@ -180,23 +216,33 @@ TableDef startMonthYw() {
 }
 
 TableDef wsZs() {
-    return Builder("ws_zs").col("tjrq", T::Text).cols(T::Num, {"hj_zj", "wsf", "yskye", "wcl"}, "0").done();
+    return Builder("ws_zs")
+        .col("tjrq", T::Text)
+        .cols(T::Num, {"hj_zj", "wsf", "yskye", "wcl"}, "0")
+        .done();
 }
 
 TableDef wcb() {
     Builder b("wcb");
-    b.cols(T::Text, {"ts", "glc", "fw_code", "zkhname"}).col("jfdate", T::Int).col("startdate", T::Date);
+    b.cols(T::Text, {"ts", "glc", "fw_code", "zkhname"})
+        .col("jfdate", T::Int)
+        .col("startdate", T::Date);
     b.col("kh_id", T::Int).cols(T::Date, {"zjyxq", "kdrq", "zjyxq_ys"}).col("fwzj", T::Num, "0");
-    b.col("jzlx", T::Text).cols(T::Num, {"rs", "ls", "df", "mq", "rsyl", "lsyl", "ydl", "mqyl"}, "0");
+    b.col("jzlx", T::Text)
+        .cols(T::Num, {"rs", "ls", "df", "mq", "rsyl", "lsyl", "ydl", "mqyl"}, "0");
     b.col("is_cb", T::Bool, "0");
     return b.done();
 }
 
 TableDef plcb() {
     Builder b("plcb");
-    b.col("ts", T::Text).col("fw_id", T::Int).cols(T::Text, {"fw_code", "nbbm"}).col("kh_id", T::Int);
+    b.col("ts", T::Text)
+        .col("fw_id", T::Int)
+        .cols(T::Text, {"fw_code", "nbbm"})
+        .col("kh_id", T::Int);
     b.cols(T::Text, {"zkhname", "glc"}).col("jfdate", T::Int).col("startdate", T::Date);
-    b.cols(T::Num, {"rs", "ls", "df", "mq", "rsyl", "lsyl", "ydl", "mqyl", "dbprice", "mqprice"}, "0");
+    b.cols(T::Num, {"rs", "ls", "df", "mq", "rsyl", "lsyl", "ydl", "mqyl", "dbprice", "mqprice"},
+           "0");
     return b.done();
 }
 
@@ -251,12 +297,19 @@ std::vector<TableDef> buildTables() {
 
 QString sqliteType(T type) {
     switch (type) {
-    case T::Int: case T::Bool: return QStringLiteral("INTEGER");
-    case T::Num: return QStringLiteral("REAL");
-    case T::Blob: return QStringLiteral("BLOB");
-    case T::Key: return QStringLiteral("INTEGER PRIMARY KEY");
-    case T::AutoKey: return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    default: return QStringLiteral("TEXT");
+    case T::Int:
+    case T::Bool:
+        return QStringLiteral("INTEGER");
+    case T::Num:
+        return QStringLiteral("REAL");
+    case T::Blob:
+        return QStringLiteral("BLOB");
+    case T::Key:
+        return QStringLiteral("INTEGER PRIMARY KEY");
+    case T::AutoKey:
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    default:
+        return QStringLiteral("TEXT");
     }
 }
 
@@ -268,7 +321,8 @@ QString createSql(const TableDef& t) {
             d += QStringLiteral(" DEFAULT ") + c.defaultValue;
         cols << d;
     }
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(t.name, cols.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+        .arg(t.name, cols.join(QStringLiteral(", ")));
 }
 
 const QStringList& indexes() {

@@ -10,18 +10,18 @@ struct LoginIni {
     QString glc;       // management office; "总公司" when empty
     bool qxcb = false; // utilities collected every month
     bool tsDy1 = false;
-    bool isSb = false;  // room equipment
-    bool isDz = false;  // rent escalation
-    bool fyxSf = false; // fee items go with the utilities
+    bool isSb = false;   // room equipment
+    bool isDz = false;   // rent escalation
+    bool fyxSf = false;  // fee items go with the utilities
     bool isSdbl = false; // meter multipliers
     QString www;
 };
 
 // Display names from fields.ini (section Ffield); empty keeps the built-in caption.
 struct FieldNames {
-    QString fee[8];     // field0, field01, field1..field6
-    QString meter[4];   // rs, ls, db, mq
-    QString deposit[4]; // yjname1..yjname4
+    QString fee[8];        // field0, field01, field1..field6
+    QString meter[4];      // rs, ls, db, mq
+    QString deposit[4];    // yjname1..yjname4
     QString equipment[20]; // sb1..sb20
     QString smsSignature;  // dx3
 

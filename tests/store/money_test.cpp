@@ -8,8 +8,8 @@ TEST(Money, TwoDecimalRounding) {
         qint64 fen;
     };
     const Case cases[] = {
-        {0.0, 0},     {1.004, 100},  {1.005, 101},  {2.675, 268},   {-2.675, -268},
-        {1600.0, 160000}, {1234.565, 123457}, {0.125, 13}, {19.999, 2000}, {1e-12, 0},
+        {0.0, 0},         {1.004, 100},       {1.005, 101}, {2.675, 268},   {-2.675, -268},
+        {1600.0, 160000}, {1234.565, 123457}, {0.125, 13},  {19.999, 2000}, {1e-12, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Money::fromYuan(c.in).fen(), c.fen) << c.in;
@@ -22,7 +22,8 @@ TEST(Money, WholeUnitRuleAddsOneFenThenRoundsHalfToEven) {
     };
     // x + 0.01 turns exact halves into values just above the half: they go up.
     const Case cases[] = {
-        {2.5, 3}, {3.5, 4}, {2.485, 2}, {2.48, 2}, {2.6, 3}, {1375.0, 1375}, {-2.5, -2}, {0.0, 0}, {7599.5, 7600},
+        {2.5, 3},       {3.5, 4},   {2.485, 2}, {2.48, 2},      {2.6, 3},
+        {1375.0, 1375}, {-2.5, -2}, {0.0, 0},   {7599.5, 7600},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Money::wholeUnits(c.in).fen(), c.yuan * 100) << c.in;

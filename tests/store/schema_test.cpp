@@ -10,14 +10,23 @@ TEST(Schema, EveryTableAndColumnExists) {
         const QStringList cols = db->columns(t.name);
         ASSERT_FALSE(cols.isEmpty()) << t.name.toStdString();
         for (const ColumnDef& c : t.columns)
-            EXPECT_TRUE(cols.contains(c.name)) << t.name.toStdString() << "." << c.name.toStdString();
+            EXPECT_TRUE(cols.contains(c.name))
+                << t.name.toStdString() << "." << c.name.toStdString();
     }
     // A sample of columns other code relies on by name.
     const std::pair<const char*, const char*> named[] = {
-        {"baseinfo", "expand30"}, {"baseinfo", "isby35"}, {"baseinfo", "sbsl20"},
-        {"baseinfo", "dzzj6"},    {"client_into", "jsrq"}, {"cb", "otherfy_dq"},
-        {"tf", "tfje"},           {"bfy", "expand20"},    {"dzday", "gz"},
-        {"start_month_yw", "zj12"}, {"drb", "hj"},        {"cs", "iszc"},
+        {"baseinfo", "expand30"},
+        {"baseinfo", "isby35"},
+        {"baseinfo", "sbsl20"},
+        {"baseinfo", "dzzj6"},
+        {"client_into", "jsrq"},
+        {"cb", "otherfy_dq"},
+        {"tf", "tfje"},
+        {"bfy", "expand20"},
+        {"dzday", "gz"},
+        {"start_month_yw", "zj12"},
+        {"drb", "hj"},
+        {"cs", "iszc"},
     };
     for (auto [t, c] : named)
         EXPECT_TRUE(db->columns(t).contains(c)) << t << "." << c;

@@ -4,7 +4,9 @@
 
 #include <QDir>
 
-TempData::TempData() { dir_.setAutoRemove(true); }
+TempData::TempData() {
+    dir_.setAutoRemove(true);
+}
 
 std::unique_ptr<Database> TempData::openDb(const QString& name) const {
     Database::Options o;
@@ -14,4 +16,6 @@ std::unique_ptr<Database> TempData::openDb(const QString& name) const {
     return db;
 }
 
-QString sourceDir() { return qEnvironmentVariable("LQS_SOURCE_DIR"); }
+QString sourceDir() {
+    return qEnvironmentVariable("LQS_SOURCE_DIR");
+}

@@ -1,0 +1,18 @@
+#include "id_allocator.h"
+
+#include "database.h"
+
+qint64 nextId(Database& db, const QString& table) {
+    const QString name = table.trimmed();
+    Transaction tx(db);
+    const QVariant last =
+        db.scalar(QStringLiteral("select max(id) from maxvalue where tablename = ?"), {name});
+    qint64 id = 1;
+    if (!last.isNull())
+        id = last.toLongLong() + 1;
+    else if (name == QLatin1String("bfy"))
+        id = db.scalar(QStringLiteral("select max(id) from bfy")).toLongLong() + 1;
+    db.exec(QStringLiteral("insert into maxvalue(tablename, id) values(?, ?)"), {name, id});
+    tx.commit();
+    return id;
+}
