@@ -1,0 +1,63 @@
+#pragma once
+
+#include "database.h"
+#include "outcome.h"
+#include "session.h"
+#include "settings.h"
+
+#include <QMap>
+#include <QString>
+#include <memory>
+
+class Clock;
+
+// The data module: the data folder, the settings of login.ini, fields.ini and
+// cs, the main and layout databases, and the session. Created once in main()
+// (and by each test) and passed by reference.
+class TDM {
+public:
+    TDM(QString dataFolder, Clock& clock);
+    ~TDM();
+
+    const QString& dataFolder() const { return dataFolder_; }
+    QString filePath(const QString& name) const;
+    Clock& clock() const { return clock_; }
+    Settings& settings() { return settings_; }
+    const Settings& settings() const { return settings_; }
+    Session& session() { return session_; }
+    const Session& session() const { return session_; }
+
+    // The main database; null until connect() succeeded.
+    Database* db() const { return db_.get(); }
+    // The layout database; null when it could not be opened (layouts are then off).
+    Database* layoutDb() const { return layoutDb_.get(); }
+
+    // Opens fw.db anew (creating it with its first rows on the first start),
+    // writes ip back to login.ini, runs the shared queries opened at connect
+    // and reads the cs settings. The failure message is the one to show.
+    Outcome connect();
+    void readCsSettings();
+
+    // The shared named queries (cdsOpr, cdsCs, ...) and whether each is opened at connect.
+    struct NamedQuery {
+        QString name;
+        QString sql;
+        bool atConnect;
+    };
+    static const std::vector<NamedQuery>& namedQueries();
+    static QString namedQuery(const QString& name);
+
+    QString loginIni() const { return filePath(QStringLiteral("login.ini")); }
+    QString fieldsIni() const { return filePath(QStringLiteral("fields.ini")); }
+
+private:
+    void readIniFiles();
+    void openLayoutDb();
+
+    QString dataFolder_;
+    Clock& clock_;
+    Settings settings_;
+    Session session_;
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<Database> layoutDb_;
+};

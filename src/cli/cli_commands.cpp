@@ -1,0 +1,67 @@
+#include "cli_commands.h"
+
+#include "clock.h"
+#include "data_init.h"
+#include "housekeeping.h"
+#include "tdm.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const char* const kUsage = "用法: luanqishe-cli <命令> --data DIR\n"
+                           "  init           创建数据文件夹(数据库、login.ini、fields.ini)\n"
+                           "  housekeeping   执行登录时的数据整理，并输出首页的四个计数\n";
+
+QString option(const QStringList& args, const QString& name) {
+    const int i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
+}
+
+int init(const QString& dir, QTextStream& out) {
+    initDataFolder(dir);
+    out << "已创建数据文件夹: " << QDir(dir).absolutePath() << "\n";
+    return 0;
+}
+
+int housekeeping(const QString& dir, QTextStream& out, QTextStream& err) {
+    if (!QFileInfo::exists(QDir(dir).filePath(QStringLiteral("fw.db")))) {
+        err << "数据文件夹中没有数据库 fw.db: " << dir << "\n";
+        return 2;
+    }
+    SystemClock clock;
+    TDM dm(dir, clock);
+    if (Outcome o = dm.connect(); !o) {
+        err << o.message << "\n";
+        return 2;
+    }
+    const HomeCounters c = runLoginHousekeeping(*dm.db(), dm.settings(), clock.today());
+    out << "欠费报警：" << c.arrears << "\n"
+        << "合同到期：" << c.contractsEnding << "\n"
+        << "收租提醒：" << c.rentDue << "\n"
+        << "空房数：" << c.vacant << "\n";
+    return 0;
+}
+
+} // namespace
+
+int runCli(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const QString command = args.value(0);
+    const QString dir = option(args, QStringLiteral("--data"));
+    if (command.isEmpty() || command == QLatin1String("--help") || dir.isEmpty()) {
+        (command.isEmpty() || command == QLatin1String("--help") ? out : err) << kUsage;
+        return command == QLatin1String("--help") ? 0 : 1;
+    }
+    try {
+        if (command == QLatin1String("init"))
+            return init(dir, out);
+        if (command == QLatin1String("housekeeping"))
+            return housekeeping(dir, out, err);
+    } catch (const DbError& e) {
+        err << e.message() << "\n";
+        return 2;
+    }
+    err << "未知命令: " << command << "\n" << kUsage;
+    return 1;
+}

@@ -1,0 +1,105 @@
+#include "cli_commands.h"
+#include "database.h"
+#include "schema.h"
+#include "temp_data.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+    int code;
+    QString out;
+    QString err;
+};
+
+CliRun cli(const QStringList& args) {
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    const int code = runCli(args, o, e);
+    o.flush();
+    e.flush();
+    return {code, out, err};
+}
+
+} // namespace
+
+TEST(Cli, InitCreatesEveryTableAndTheIniFiles) {
+    TempData data;
+    const QString dir = data.file("office");
+    const CliRun r = cli({"init", "--data", dir});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    Database::Options o;
+    o.create = false;
+    auto db = Database::openSqlite(QDir(dir).filePath("fw.db"), o);
+    for (const TableDef& t : schema::tables())
+        EXPECT_EQ(db->columns(t.name).size(), static_cast<int>(t.columns.size()))
+            << t.name.toStdString();
+    EXPECT_EQ(db->scalar("select code from baseinfo where flag=9").toString(), "system");
+    EXPECT_TRUE(QFile::exists(QDir(dir).filePath("bd_fields.db")));
+    EXPECT_TRUE(QFile::exists(QDir(dir).filePath("login.ini")));
+    EXPECT_TRUE(QFile::exists(QDir(dir).filePath("fields.ini")));
+}
+
+TEST(Cli, RefusalsEndNonZeroAndCreateNothing) {
+    TempData data;
+    // A folder that already holds a database is left alone.
+    ASSERT_EQ(cli({"init", "--data", data.path()}).code, 0);
+    const CliRun again = cli({"init", "--data", data.path()});
+    EXPECT_NE(again.code, 0);
+    EXPECT_FALSE(again.err.isEmpty());
+
+    // A path under a file cannot become a folder.
+    QFile blocker(data.file("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const CliRun blocked = cli({"init", "--data", data.file("file/sub")});
+    EXPECT_NE(blocked.code, 0);
+    EXPECT_FALSE(blocked.err.isEmpty());
+
+    // A file that is not a database, and a database of a newer schema.
+    const QString bad = data.file("bad");
+    QDir().mkpath(bad);
+    QFile f(QDir(bad).filePath("fw.db"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("not a database ").repeated(500));
+    f.close();
+    const CliRun notDb = cli({"housekeeping", "--data", bad});
+    EXPECT_NE(notDb.code, 0);
+    EXPECT_TRUE(notDb.err.contains("连接不上数据库"));
+
+    const QString newer = data.file("newer");
+    ASSERT_EQ(cli({"init", "--data", newer}).code, 0);
+    {
+        auto db = Database::openSqlite(QDir(newer).filePath("fw.db"), {});
+        db->exec("insert into schema_version(version) values(?)", {schema::kVersion + 1});
+    }
+    const CliRun tooNew = cli({"housekeeping", "--data", newer});
+    EXPECT_NE(tooNew.code, 0);
+    EXPECT_TRUE(tooNew.err.contains("新"));
+
+    EXPECT_NE(cli({"housekeeping", "--data", data.file("nothing-here")}).code, 0);
+    EXPECT_FALSE(QDir(data.file("nothing-here")).exists());
+    EXPECT_NE(cli({"frobnicate", "--data", data.path()}).code, 0);
+    EXPECT_NE(cli({"init"}).code, 0);
+}
+
+TEST(Cli, HousekeepingRepairsAndPrintsTheCounters) {
+    TempData data;
+    ASSERT_EQ(cli({"init", "--data", data.path()}).code, 0);
+    {
+        auto db = Database::openSqlite(data.file("fw.db"), {});
+        db->exec("insert into baseinfo(id,flag,code,expand10,yskye) "
+                 "values(50,4,'A#1',0,12),(51,4,'',0,0)");
+    }
+    const CliRun r = cli({"housekeeping", "--data", data.path()});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("空房数：1"));
+    EXPECT_TRUE(r.out.contains("欠费报警：0"));
+    auto db = Database::openSqlite(data.file("fw.db"), {});
+    EXPECT_EQ(db->scalar("select count(*) from baseinfo where flag=4").toInt(), 1);
+    EXPECT_EQ(db->scalar("select yskye from baseinfo where id=50").toDouble(), 0.0);
+    EXPECT_EQ(db->scalar("select max(id) from maxvalue where tablename='baseinfo'").toInt(), 51);
+}
