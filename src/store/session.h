@@ -10,6 +10,7 @@ struct Session {
     QSet<QString> rights;  // the operator row's boolean columns that are true
     QString functionTitle; // written into log1.gn
     int functionCode = 0;
+    int previousFunctionCode = 0;              // restored by the windows that serve several codes
     QString office = QStringLiteral("总公司"); // login.ini glc
     QString lastPhotoPath;                     // the last picture taken in this run
 

@@ -4,6 +4,7 @@
 #include "guards.h"
 #include "id_allocator.h"
 #include "lookups.h"
+#include "passwords.h"
 #include "record_log.h"
 #include "session.h"
 #include "settings.h"
@@ -205,4 +206,15 @@ TEST_F(RoutinesTest, ReceivableDateOfOneRoomFollowsTheQxcbSwitch) {
     lookups::refreshReceivableDate(*db, s, "A#2");
     EXPECT_EQ(db->scalar("select zjyxq_ys from baseinfo where id=1").toString(), "2021-03-26");
     EXPECT_EQ(db->scalar("select zjyxq_ys from baseinfo where id=2").toString(), "2021-02-23");
+}
+
+TEST(Passwords, HashesVerifyAndPlainTextStillMatches) {
+    const QString h = passwords::hash(QStringLiteral("密码123"));
+    EXPECT_TRUE(passwords::isHash(h));
+    EXPECT_FALSE(h.contains(QStringLiteral("密码123")));
+    EXPECT_TRUE(passwords::matches(h, QStringLiteral("密码123")));
+    EXPECT_FALSE(passwords::matches(h, QStringLiteral("密码124")));
+    EXPECT_TRUE(passwords::matches(QString(), QString()));
+    EXPECT_TRUE(passwords::matches(QStringLiteral("plain"), QStringLiteral("plain")));
+    EXPECT_FALSE(passwords::matches(QStringLiteral("plain"), QStringLiteral("Plain")));
 }
