@@ -1,7 +1,7 @@
 include(GoogleTest)
 # add_app_test(NAME [GUI] SOURCES... LIBS...) builds one GoogleTest executable and
-# registers its cases with CTest, with the offscreen platform, a Chinese
-# locale and a fixed time zone so results never depend on the machine.
+# registers its cases with CTest. The test mains (tests/support) pin the
+# platform, locale and time zone so results never depend on the machine.
 function(add_app_test name)
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   if(T_GUI)
@@ -13,6 +13,5 @@ function(add_app_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8;TZ=Asia/Shanghai;LQS_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()

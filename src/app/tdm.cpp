@@ -88,9 +88,11 @@ Outcome TDM::connect() {
     try {
         Database::Options o;
         o.logDir = filePath(QStringLiteral("logs"));
+        const bool firstStart = !QFileInfo::exists(filePath(QStringLiteral("fw.db")));
         db = Database::openSqlite(filePath(QStringLiteral("fw.db")), o);
         schema::ensure(*db);
-        seedNewDatabase(*db);
+        if (firstStart)
+            seedNewDatabase(*db);
     } catch (const DbError& e) {
         return Outcome::failure(QStringLiteral("连接不上数据库!\n") + e.message());
     }

@@ -1,0 +1,131 @@
+#include "home_page.h"
+
+#include "clock.h"
+#include "dispatcher.h"
+#include "tdm.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TfrmMain_tp::TfrmMain_tp(TDM& dm, Dispatcher& dispatcher, QWidget* parent)
+    : QWidget(parent), dm_(dm), dispatcher_(dispatcher) {
+    setObjectName(QStringLiteral("frmMain_tp"));
+    setWindowTitle(QStringLiteral("主页..."));
+    auto* layout = new QVBoxLayout(this);
+    pages_ = new QTabWidget(this);
+    pages_->addTab(buildWorkflowPage(), QStringLiteral("业务流程"));
+    layout->addWidget(pages_);
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i == 0)
+            refresh();
+    });
+}
+
+void TfrmMain_tp::addButton(QWidget* page, QGridLayout* grid, int row, int col,
+                            const QString& caption, const QString& action, const QString& right) {
+    auto* b = new QPushButton(caption, page);
+    b->setObjectName(QStringLiteral("btn_") + (action.isEmpty() ? caption : action));
+    b->setMinimumSize(140, 44);
+    if (action.isEmpty())
+        connect(b, &QPushButton::clicked, this, [this, caption] { emit windowRequested(caption); });
+    else
+        connect(b, &QPushButton::clicked, this, [this, action] { dispatcher_.dispatch(action); });
+    grid->addWidget(b, row, col);
+    buttons_.insert(caption, b);
+    if (!right.isEmpty())
+        rightOf_.insert(caption, right);
+}
+
+QWidget* TfrmMain_tp::buildWorkflowPage() {
+    auto* page = new QWidget(this);
+    auto* outer = new QVBoxLayout(page);
+
+    auto* flow = new QGroupBox(QStringLiteral("日常业务"), page);
+    auto* g = new QGridLayout(flow);
+    g->setHorizontalSpacing(18);
+    g->setVerticalSpacing(12);
+    auto note = [flow, g](int row, int col, const QString& text) {
+        auto* l = new QLabel(text, flow);
+        l->setStyleSheet(QStringLiteral("color: rgb(0,0,128);"));
+        g->addWidget(l, row, col);
+    };
+    note(0, 0, QStringLiteral("有人租房，在这里\n入住登记并打印单据"));
+    addButton(flow, g, 1, 0, QStringLiteral("房屋信息"), "act_client_fw", "isby24");
+    note(0, 1, QStringLiteral("入住后，到下个月要\n计算租金及水电费了  →"));
+    addButton(flow, g, 1, 1, QStringLiteral("每月抄表"), "act_sf_cb", {});
+    note(0, 2, QStringLiteral("收到住户的房费了\n到租户交钱点收费  →"));
+    addButton(flow, g, 1, 2, QStringLiteral("租户交钱"), "act_sf", "isby29");
+    note(2, 0, QStringLiteral("如不退房，则继续每月抄表\n如果退房，进入房屋信息功能点退房处理"));
+    note(2, 1, QStringLiteral("非每月抄表、租户交钱、入住、退房外的\n其他中途发生的收费情况"));
+    addButton(flow, g, 3, 1, QStringLiteral("中途补交费用"), {}, "isby28");
+    outer->addWidget(flow);
+
+    auto* base = new QGroupBox(QStringLiteral("基础资料与其他"), page);
+    auto* b = new QGridLayout(base);
+    b->setHorizontalSpacing(18);
+    b->setVerticalSpacing(12);
+    addButton(base, b, 0, 0, QStringLiteral("房屋楼栋"), "act_base_add", "isby25");
+    addButton(base, b, 0, 1, QStringLiteral("客户资料"), "act_client_lr", "isby23");
+    addButton(base, b, 0, 2, QStringLiteral("订房登记"), "act_df", "isby30");
+    addButton(base, b, 0, 3, QStringLiteral("信息综合查询"), "act_client_fh", "isby31");
+    addButton(base, b, 1, 0, QStringLiteral("其他收入"), "act_other_sbpc", "is_field1");
+    addButton(base, b, 1, 1, QStringLiteral("其他支出"), "act_other_wh", "is_field2");
+    addButton(base, b, 1, 2, QStringLiteral("房屋信息强行变更"), {}, "isby33");
+    addButton(base, b, 1, 3, QStringLiteral("短信平台"), {}, "isby34");
+    outer->addWidget(base);
+
+    auto* counters = new QGroupBox(QStringLiteral("提醒"), page);
+    auto* c = new QHBoxLayout(counters);
+    c->setSpacing(48);
+    auto counter = [counters, c](const char* name) {
+        auto* l = new QLabel(counters);
+        l->setObjectName(QLatin1String(name));
+        QFont f = l->font();
+        f.setPointSize(f.pointSize() + 2);
+        f.setBold(true);
+        l->setFont(f);
+        l->setStyleSheet(QStringLiteral("color: rgb(128,0,0);"));
+        c->addWidget(l);
+        return l;
+    };
+    arrears_ = counter("lblArrears");
+    contracts_ = counter("lblContracts");
+    due_ = counter("lblDue");
+    vacant_ = counter("lblVacant");
+    c->addStretch();
+    outer->addWidget(counters);
+
+    auto* tail = new QHBoxLayout;
+    auto* errors = new QPushButton(QStringLiteral("★系统错误智能识别【建议经常点击查看】★"), page);
+    errors->setObjectName(QStringLiteral("btnCwfx"));
+    connect(errors, &QPushButton::clicked, this,
+            [this, errors] { emit windowRequested(errors->text()); });
+    tail->addWidget(errors);
+    tail->addStretch();
+    outer->addLayout(tail);
+    outer->addStretch();
+    showCounters({});
+    return page;
+}
+
+void TfrmMain_tp::showCounters(const HomeCounters& c) {
+    arrears_->setText(QStringLiteral("欠费报警：%1").arg(c.arrears));
+    contracts_->setText(QStringLiteral("合同到期：%1").arg(c.contractsEnding));
+    due_->setText(QStringLiteral("收租提醒：%1").arg(c.rentDue));
+    vacant_->setText(QStringLiteral("空房数：%1").arg(c.vacant));
+}
+
+void TfrmMain_tp::applyRights() {
+    for (auto it = rightOf_.cbegin(); it != rightOf_.cend(); ++it)
+        if (QPushButton* b = buttons_.value(it.key()))
+            b->setEnabled(dm_.session().has(it.value()));
+}
+
+void TfrmMain_tp::refresh() {
+    if (dm_.db())
+        showCounters(runLoginHousekeeping(*dm_.db(), dm_.settings(), dm_.clock().today()));
+}

@@ -1,0 +1,179 @@
+#include "main_window.h"
+
+#include "about_box.h"
+#include "action_panel.h"
+#include "dispatcher.h"
+#include "function_codes.h"
+#include "home_page.h"
+#include "login_service.h"
+#include "password_dialog.h"
+#include "prompt.h"
+#include "tdm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+
+struct ToolButton {
+    const char* action; // nullptr: separator
+    const char* icon;
+};
+
+// The toolbar from left to right.
+constexpr ToolButton kToolBar[] = {
+    {"act_kzt", "console"},      {"act_change_pwd", "password"},
+    {nullptr, nullptr},          {"receivable", "receivable"},
+    {"act_stat_mx", "journal"},  {"act_qry1", "browser"},
+    {"act_cwjz", "corrections"}, {nullptr, nullptr},
+    {"act_databack", "backup"},  {"act_datarestore", "restore"},
+    {nullptr, nullptr},          {"act_help_about", "about"},
+    {"act_close", "exit"},
+};
+
+} // namespace
+
+TfrmMain::TfrmMain(TDM& dm, Prompt& prompt, QWidget* parent)
+    : QMainWindow(parent), dm_(dm), prompt_(prompt) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(kMainCaption);
+    dispatcher_ = new Dispatcher(dm_, prompt_, this);
+    mdi_ = new QMdiArea(this);
+    mdi_->setBackground(QColor(236, 242, 248));
+    setCentralWidget(mdi_);
+    createActions();
+    createToolBar();
+    createStatusBar();
+    registerWindows();
+    connect(dispatcher_, &Dispatcher::currentWindowText, this,
+            [this](const QString& t) { panels_[0]->setText(t); });
+}
+
+void TfrmMain::createActions() {
+    for (const FunctionEntry& e : functions::table()) {
+        auto* a = new QAction(e.caption, this);
+        a->setObjectName(e.action);
+        if (!e.shortcut.isEmpty())
+            a->setShortcut(QKeySequence(e.shortcut));
+        a->setShortcutContext(Qt::WindowShortcut);
+        const QString name = e.action;
+        connect(a, &QAction::triggered, this, [this, name] { dispatcher_->dispatch(name); });
+        addAction(a);
+        actions_.insert(e.action, a);
+    }
+    receivable_ = new QAction(QStringLiteral("应收已收表"), this);
+    receivable_->setObjectName(QStringLiteral("receivable"));
+    connect(receivable_, &QAction::triggered, this,
+            [this] { prompt_.warning(functions::kNoFunction); });
+    actions_.insert(QStringLiteral("receivable"), receivable_);
+}
+
+void TfrmMain::createToolBar() {
+    auto* bar = addToolBar(QStringLiteral("工具栏"));
+    bar->setObjectName(QStringLiteral("toolBar"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(32, 32));
+    bar->setStyleSheet(QStringLiteral("QToolBar { background: rgb(240,251,255); }"));
+    for (const ToolButton& t : kToolBar) {
+        if (!t.action) {
+            bar->addSeparator();
+            continue;
+        }
+        QAction* a = actions_.value(QLatin1String(t.action));
+        a->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(t.icon))));
+        bar->addAction(a);
+    }
+    // The data browser is reached from elsewhere; its button stays hidden.
+    actions_.value(QStringLiteral("act_qry1"))->setVisible(false);
+}
+
+void TfrmMain::createStatusBar() {
+    const char* initial[] = {"当前窗体：", "操作员：", "登录时间：", "服务器："};
+    for (int i = 0; i < 4; ++i) {
+        panels_[i] = new QLabel(QString::fromUtf8(initial[i]), this);
+        panels_[i]->setObjectName(QStringLiteral("statusPanel%1").arg(i));
+        panels_[i]->setMinimumWidth(i == 0 ? 260 : 200);
+        statusBar()->addWidget(panels_[i], i == 0 ? 1 : 0);
+    }
+}
+
+void TfrmMain::showModal(QDialog* dialog, const QString& caption) {
+    if (!caption.isEmpty())
+        dialog->setWindowTitle(caption);
+    dialog->adjustSize();
+    if (const QScreen* screen = this->screen()) {
+        QRect r = dialog->frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        dialog->move(r.topLeft());
+    }
+    dialog->exec();
+    dialog->deleteLater();
+}
+
+void TfrmMain::registerWindows() {
+    Dispatcher& d = *dispatcher_;
+    auto title = [this] { return dm_.session().functionTitle; };
+    d.registerWindow(
+        functions::Console, [this, title] { showModal(makeConsole(*dispatcher_, this), title()); },
+        false);
+    d.registerWindow(
+        functions::Corrections,
+        [this, title] { showModal(makeCorrections(*dispatcher_, this), title()); }, false);
+    d.registerWindow(
+        functions::Browser, [this, title] { showModal(makeBrowser(*dispatcher_, this), title()); },
+        false);
+    d.registerWindow(functions::ChangePassword,
+                     [this, title] { showModal(new TfrmSmallForm(dm_, prompt_, this), title()); });
+    d.registerWindow(functions::About, [this] { showModal(new TfrmWelcome(this)); });
+    d.registerWindow(
+        functions::HomePage, [this] { showHomePage(); }, false);
+    d.registerWindow(
+        functions::Close,
+        [this] {
+            mdi_->closeAllSubWindows();
+            close();
+        },
+        false);
+}
+
+void TfrmMain::showHomePage() {
+    if (!home_) {
+        home_ = new TfrmMain_tp(dm_, *dispatcher_, this);
+        connect(home_, &TfrmMain_tp::windowRequested, this,
+                [this] { prompt_.warning(functions::kNoFunction); });
+        homeWindow_ = mdi_->addSubWindow(home_, Qt::FramelessWindowHint);
+    }
+    home_->applyRights();
+    homeWindow_->showMaximized();
+}
+
+void TfrmMain::applyRights() {
+    const Session& s = dm_.session();
+    auto enable = [this, &s](const char* action, const char* right) {
+        actions_.value(QLatin1String(action))->setEnabled(s.has(QLatin1String(right)));
+    };
+    enable("act_kzt", "isby2");
+    enable("act_stat_mx", "isby7");
+    enable("act_qry1", "isby9");
+    enable("act_cwjz", "isby21");
+    receivable_->setEnabled(s.has(QStringLiteral("isby5")));
+    actions_.value(QStringLiteral("act_kzt"))
+        ->setVisible(dm_.settings().login.glc == QStringLiteral("总公司"));
+}
+
+void TfrmMain::enterSession(const HomeCounters& counters) {
+    setWindowTitle(kVersionedCaption);
+    const QStringList texts = loginStatusTexts(dm_);
+    for (int i = 0; i < 4; ++i)
+        panels_[i]->setText(texts.value(i));
+    applyRights();
+    dispatcher_->dispatch(QStringLiteral("act_base_maintp"));
+    home_->showCounters(counters);
+}

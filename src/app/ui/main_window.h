@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class Dispatcher;
+class Prompt;
+class TDM;
+class TfrmMain_tp;
+
+// TfrmMain: the MDI frame with the toolbar, the four status-bar panels, the
+// home page and every action bound to the dispatcher.
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    TfrmMain(TDM& dm, Prompt& prompt, QWidget* parent = nullptr);
+
+    Dispatcher& dispatcher() const { return *dispatcher_; }
+    QAction* action(const QString& name) const { return actions_.value(name); }
+    TfrmMain_tp* homePage() const { return home_; }
+    QLabel* statusPanel(int i) const { return panels_[i]; }
+
+    // After a successful login: caption, status panels, rights, home page.
+    void enterSession(const struct HomeCounters& counters);
+    // Shows a dialog modally and centred with the given caption.
+    void showModal(class QDialog* dialog, const QString& caption = {});
+
+private:
+    void createActions();
+    void createToolBar();
+    void createStatusBar();
+    void registerWindows();
+    void applyRights();
+    void showHomePage();
+
+    TDM& dm_;
+    Prompt& prompt_;
+    Dispatcher* dispatcher_;
+    QMdiArea* mdi_;
+    TfrmMain_tp* home_ = nullptr;
+    QMdiSubWindow* homeWindow_ = nullptr;
+    QHash<QString, QAction*> actions_;
+    QAction* receivable_ = nullptr;
+    QLabel* panels_[4] = {};
+};

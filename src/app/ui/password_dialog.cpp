@@ -1,0 +1,71 @@
+#include "password_dialog.h"
+
+#include "login_service.h"
+#include "prompt.h"
+#include "tdm.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TfrmSmallForm::TfrmSmallForm(TDM& dm, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), dm_(dm), prompt_(prompt) {
+    setObjectName(QStringLiteral("frmSmallForm"));
+    auto* layout = new QVBoxLayout(this);
+    pages_ = new QTabWidget(this);
+    pages_->addTab(buildPasswordPage(), QStringLiteral("更改密码"));
+    layout->addWidget(pages_);
+}
+
+QWidget* TfrmSmallForm::buildPasswordPage() {
+    auto* page = new QWidget(this);
+    auto* form = new QFormLayout(page);
+    operator_ = new QComboBox(page);
+    operator_->setObjectName(QStringLiteral("cmbOperator"));
+    for (const Row& r :
+         dm_.db()->select(QStringLiteral("select code from baseinfo where flag=9 order by id")))
+        operator_->addItem(r.text("code"));
+    const int mine = operator_->findText(dm_.session().operatorName);
+    if (mine >= 0)
+        operator_->setCurrentIndex(mine);
+    auto masked = [page](const char* name) {
+        auto* e = new QLineEdit(page);
+        e->setObjectName(QLatin1String(name));
+        e->setEchoMode(QLineEdit::Password);
+        return e;
+    };
+    old_ = masked("edtOld");
+    new_ = masked("edtNew");
+    confirm_ = masked("edtConfirm");
+    form->addRow(QStringLiteral("操作员："), operator_);
+    form->addRow(QStringLiteral("旧密码："), old_);
+    form->addRow(QStringLiteral("新密码："), new_);
+    form->addRow(QStringLiteral("确认密码："), confirm_);
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("确定"), page);
+    ok->setObjectName(QStringLiteral("btnChange"));
+    auto* quit = new QPushButton(QStringLiteral("退出"), page);
+    quit->setObjectName(QStringLiteral("btnExit"));
+    connect(ok, &QPushButton::clicked, this, &TfrmSmallForm::changePassword);
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(quit);
+    form->addRow(buttons);
+    return page;
+}
+
+void TfrmSmallForm::changePassword() {
+    const Outcome o = ::changePassword(dm_, operator_->currentText(), old_->text(), new_->text(),
+                                       confirm_->text());
+    prompt_.show(o);
+    if (o) {
+        old_->clear();
+        new_->clear();
+        confirm_->clear();
+    }
+}

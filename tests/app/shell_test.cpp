@@ -1,0 +1,127 @@
+#include "clock.h"
+#include "dispatcher.h"
+#include "function_codes.h"
+#include "home_page.h"
+#include "login_dialog.h"
+#include "main_window.h"
+#include "scripted_prompt.h"
+#include "tdm.h"
+#include "temp_data.h"
+#include "util/ini_file.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ShellTest : ::testing::Test {
+    TempData data;
+    FixedClock clock{QDateTime(QDate(2021, 3, 5), QTime(9, 30, 0))};
+    ScriptedPrompt prompt;
+    std::unique_ptr<TDM> dm;
+
+    void start() { dm = std::make_unique<TDM>(data.path(), clock); }
+    void login(const QString& code = "system", const QString& pwd = "") {
+        ASSERT_TRUE(attemptLogin(*dm, code, pwd).outcome.ok);
+    }
+};
+
+} // namespace
+
+TEST_F(ShellTest, DispatchSetsTitleRestoresPreviousCodeAndRefusesUnknownActions) {
+    start();
+    login();
+    Dispatcher d(*dm, prompt);
+    QString status;
+    QObject::connect(&d, &Dispatcher::currentWindowText, [&](const QString& t) { status = t; });
+    int seenCode = -1;
+    QString seenTitle;
+    d.registerWindow(functions::OtherExpense, [&] {
+        seenCode = dm->session().functionCode;
+        seenTitle = dm->session().functionTitle;
+    });
+    dm->session().functionCode = functions::HomePage;
+    d.dispatch("act_other_wh");
+    EXPECT_EQ(seenCode, 84);
+    EXPECT_EQ(seenTitle, "支出"); // the title, not the caption "其他支出"
+    EXPECT_EQ(status, "当前窗体：支出");
+    EXPECT_EQ(dm->session().functionCode, functions::HomePage);
+
+    d.dispatch("act_no_such_thing");
+    EXPECT_EQ(prompt.lastText(), "没有该功能,请于供应商联系!");
+    EXPECT_EQ(dm->session().functionCode, 0);
+    prompt.clear();
+    d.dispatch("act_sf"); // a function whose window is not built answers the same way
+    EXPECT_EQ(prompt.lastText(), "没有该功能,请于供应商联系!");
+}
+
+TEST_F(ShellTest, MainWindowAfterLoginShowsOperatorAndRights) {
+    start();
+    ASSERT_TRUE(dm->connect().ok);
+    dm->db()->insert("baseinfo", {{"id", 70},
+                                  {"flag", 9},
+                                  {"code", "li"},
+                                  {"expand1", ""},
+                                  {"name", "李会计"},
+                                  {"isby2", true},
+                                  {"isby24", true}});
+    login("li");
+    TfrmMain w(*dm, prompt);
+    w.enterSession({});
+    EXPECT_EQ(w.statusPanel(1)->text(), "操作员：李会计");
+    EXPECT_EQ(w.windowTitle(), kVersionedCaption);
+    EXPECT_TRUE(w.action("act_kzt")->isEnabled());
+    EXPECT_TRUE(w.action("act_kzt")->isVisible());
+    EXPECT_FALSE(w.action("act_stat_mx")->isEnabled());
+    ASSERT_NE(w.homePage(), nullptr);
+    EXPECT_TRUE(w.homePage()->button("房屋信息")->isEnabled());
+    EXPECT_FALSE(w.homePage()->button("租户交钱")->isEnabled());
+    EXPECT_EQ(w.statusPanel(0)->text(), "当前窗体：主页...");
+}
+
+TEST_F(ShellTest, ConsoleButtonIsHiddenForABranchOffice) {
+    util::writeIni(data.file("login.ini"), "login1", "glc", "东区管理处");
+    start();
+    login();
+    TfrmMain w(*dm, prompt);
+    w.enterSession({});
+    EXPECT_FALSE(w.action("act_kzt")->isVisible());
+}
+
+TEST_F(ShellTest, PasswordDialogGivesThePreviousCodeBack) {
+    start();
+    login();
+    TfrmMain w(*dm, prompt);
+    w.enterSession({});
+    dm->session().functionCode = functions::HomePage;
+    QTimer::singleShot(0, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "frmSmallForm" && top->isVisible()) {
+                EXPECT_EQ(top->windowTitle(), "更改密码");
+                top->close();
+            }
+    });
+    w.dispatcher().dispatch("act_change_pwd");
+    EXPECT_EQ(dm->session().functionCode, functions::HomePage);
+}
+
+TEST_F(ShellTest, LoginDialogStaysOpenOnAWrongPassword) {
+    start();
+    ASSERT_TRUE(dm->connect().ok);
+    dm->db()->exec("update baseinfo set expand1='pw' where flag=9");
+    TLoadForm f(*dm, prompt);
+    f.findChild<QLineEdit*>("edtPassword")->setText("nope");
+    f.show();
+    QTest::mouseClick(f.findChild<QPushButton*>("btnOk"), Qt::LeftButton);
+    EXPECT_EQ(prompt.lastText(), "密码错误!");
+    EXPECT_EQ(f.result(), 0);
+    f.findChild<QLineEdit*>("edtPassword")->setText("pw");
+    QTest::mouseClick(f.findChild<QPushButton*>("btnOk"), Qt::LeftButton);
+    EXPECT_EQ(f.result(), int(QDialog::Accepted));
+    EXPECT_EQ(rememberedLoginCode(*dm), "system");
+}
