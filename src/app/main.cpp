@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
             QApplication::quit();
             return;
         }
+        dm.loadRegionTable();
         window.enterSession(login.counters());
     });
     const int code = QApplication::exec();

@@ -5,6 +5,7 @@
 #include "schema.h"
 #include "util/ini_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -161,4 +162,10 @@ QString TDM::namedQuery(const QString& name) {
         if (q.name == name)
             return q.sql;
     return {};
+}
+
+bool TDM::loadRegionTable() {
+    const QString name = QStringLiteral("regioncode.dat");
+    const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    return regions_.load(QFileInfo::exists(besideProgram) ? besideProgram : filePath(name));
 }

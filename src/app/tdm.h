@@ -4,6 +4,7 @@
 #include "outcome.h"
 #include "session.h"
 #include "settings.h"
+#include "util/region_table.h"
 
 #include <QMap>
 #include <QString>
@@ -38,6 +39,11 @@ public:
     Outcome connect();
     void readCsSettings();
 
+    // Region codes of identity cards, from regioncode.dat beside the program
+    // (or in the data folder). False when no table could be read.
+    bool loadRegionTable();
+    const util::RegionTable& regions() const { return regions_; }
+
     // The shared named queries (cdsOpr, cdsCs, ...) and whether each is opened at connect.
     struct NamedQuery {
         QString name;
@@ -60,4 +66,5 @@ private:
     Session session_;
     std::unique_ptr<Database> db_;
     std::unique_ptr<Database> layoutDb_;
+    util::RegionTable regions_;
 };
