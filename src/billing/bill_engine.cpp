@@ -1,0 +1,278 @@
+#include "bill_engine.h"
+
+#include "bill_rent.h"
+#include "billing_reads.h"
+#include "due_dates.h"
+#include "meter_charge.h"
+#include "payment_cycle.h"
+#include "records.h"
+
+namespace billing {
+
+namespace {
+
+QString col(const char* name) {
+    return QString::fromLatin1(name);
+}
+
+// The bill columns the operator or the caller fills in that the engine reads.
+const QStringList& typedColumns() {
+    static const QStringList columns = [] {
+        QStringList c;
+        for (Meter m : kMeters) {
+            const MeterColumns& mc = meterColumns(m);
+            c << mc.reading << mc.previous << mc.usage << mc.replaced;
+        }
+        return c;
+    }();
+    return columns;
+}
+
+// Every amount the bill total adds up.
+const QStringList& totalColumns() {
+    static const QStringList columns = [] {
+        QStringList c{col("fwzj"), col("up_yskye"), col("ft_sf"), col("ft_df")};
+        for (const QString& fee : billFeeColumns())
+            c << fee;
+        for (Meter m : kMeters)
+            c << meterColumns(m).charge;
+        return c;
+    }();
+    return columns;
+}
+
+void putMoney(BillRow& bill, const QString& column, Money amount) {
+    bill.insert(column, amount.yuan());
+}
+
+// Residents times the amount per resident; for a reading that covers a whole
+// cycle (meters not read every month) times the cycle's months.
+Money sharedColdWater(const RoomRates& room, const TenancyTerms& tenancy,
+                      const Settings& settings) {
+    if (!room.sharedColdWater || tenancy.excluded[index(Meter::ColdWater)])
+        return {};
+    const Money perReading = room.coldWaterPerResident * tenancy.residents;
+    if (settings.cs.iscb)
+        return perReading;
+    return perReading * CycleMonths(tenancy.cycle).value_or(0);
+}
+
+// The room's fee items on this bill: every month when they travel with the
+// utilities, otherwise N months' worth in the month rent is due.
+Fees billFees(const RoomRates& room, const QString& cycle, bool rentDue, const Settings& settings) {
+    Fees fees{};
+    const int months = CycleMonths(cycle).value_or(0);
+    for (std::size_t i = 0; i < kFeeCount; ++i) {
+        if (settings.login.fyxSf)
+            fees[i] = room.fees[i];
+        else
+            fees[i] = rentDue ? room.fees[i] * months : Money();
+    }
+    return fees;
+}
+
+MeterReading meterReading(const Row& bill, Meter meter) {
+    const MeterColumns& c = meterColumns(meter);
+    return {bill.number(c.reading), bill.number(c.previous), bill.number(c.usage),
+            bill.boolean(c.replaced)};
+}
+
+void clearMeter(BillRow& bill, Meter meter) {
+    const MeterColumns& c = meterColumns(meter);
+    bill.insert(c.previous, 0.0);
+    bill.insert(c.usage, 0.0);
+    bill.insert(c.reading, 0.0);
+    bill.insert(c.charge, 0.0);
+}
+
+void writeMeter(BillRow& bill, Meter meter, const MeterCharge& charge, const MeterRates& rates,
+                bool shared) {
+    const MeterColumns& c = meterColumns(meter);
+    bill.insert(c.usage, charge.usage);
+    if (!shared)
+        bill.insert(c.billPrice, rates.price);
+    putMoney(bill, c.charge, charge.charge);
+    if (meter == Meter::Electricity)
+        bill.insert(col("zjdf"), charge.extraUnits);
+}
+
+} // namespace
+
+// The current tenancy of a room with the room itself; values of a missing
+// tenancy or room read as 0 or empty. Rent, fees, the shared water and the
+// tenant come from a complete lease only: one with a client and a room record
+// proper.
+struct Tclass_ctr_CB::Lease {
+    bool complete = false;
+    TenancyTerms tenancy;
+    RoomRates room;
+    const RoomRates& billedRoom() const { return complete ? room : kNoRoom; }
+    const TenancyTerms& billedTenancy() const { return complete ? tenancy : kNoTenancy; }
+
+    static inline const RoomRates kNoRoom{};
+    static inline const TenancyTerms kNoTenancy{};
+};
+
+Tclass_ctr_CB::Tclass_ctr_CB(Database& db, const Settings& settings)
+    : settings_(settings), reads_(std::make_unique<BillingReads>(db)) {}
+
+Tclass_ctr_CB::~Tclass_ctr_CB() = default;
+
+Tclass_ctr_CB::Lease Tclass_ctr_CB::readLease(qint64 roomId) {
+    Lease lease;
+    const std::optional<Row> tenancy = reads_->tenancy(roomId);
+    if (!tenancy)
+        return lease;
+    const std::optional<Row> room = reads_->room(roomId);
+    if (!room)
+        return lease;
+    lease.tenancy = tenancyTerms(*tenancy);
+    lease.room = roomRates(*room);
+    lease.complete = lease.room.isRoom && lease.tenancy.clientId != 0;
+    return lease;
+}
+
+bool Tclass_ctr_CB::PrefillReading(BillRow& bill, const QString& month, qint64 roomId,
+                                   const QString& clientName, const QString& cycle,
+                                   const QString& payday) {
+    const std::optional<Payday> day = Payday::parse(payday);
+    const QDate monthDate = monthStart(month);
+    if (!day || !monthDate.isValid())
+        return false;
+    const QString prevCycle = cycle.isEmpty() ? monthlyCycle() : cycle;
+    bill.insert(col("upthismonth"), PrevPeriodMonth(month, prevCycle, !settings_.login.qxcb));
+
+    const std::optional<Row> base = reads_->prefillBase(roomId);
+    const PrefillBase start = base ? prefillBase(*base) : PrefillBase{};
+    std::array<double, 4> readings = start.readings;
+    std::array<double, 4> usages{};
+    QDate readingDate = start.firstReading;
+    if (const std::optional<Row> paid = reads_->lastPaidBill(roomId, clientName)) {
+        const PaidBill previous = paidBill(*paid);
+        readings = previous.readings;
+        usages = previous.usages;
+        readingDate = previous.readingDate;
+    }
+    for (Meter m : kMeters) {
+        const MeterColumns& c = meterColumns(m);
+        bill.insert(c.previous, readings[index(m)]);
+        bill.insert(c.reading, readings[index(m)]);
+        bill.insert(c.previousUsage, usages[index(m)]);
+    }
+    bill.insert(col("up_cbdatetime"), readingDate);
+    putMoney(bill, col("up_yskye"), start.balance);
+
+    const QDate periodStart = day->in(monthDate);
+    const std::optional<int> months = CycleMonths(cycle);
+    bill.insert(col("cb_update"), periodStart);
+    bill.insert(col("cb_thisdate"), months ? periodStart.addMonths(*months) : periodStart);
+    return true;
+}
+
+ComputeOutcome Tclass_ctr_CB::ComputeBill(BillRow& bill, qint64 roomId, const QString& month) {
+    const Lease lease = readLease(roomId);
+    const TenancyTerms& tenancy = lease.tenancy;
+    bill.insert(col("jzlx"), tenancy.cycle);
+    bill.insert(col("enddate"), tenancy.end);
+    bill.insert(col("bm_id"), lease.room.order);
+    bill.insert(col("hth"), tenancy.contract);
+
+    const RentDue rent = billRent(lease.room, month, tenancy.cycle);
+    putMoney(bill, col("fwzj_new"), lease.billedRoom().rent);
+    putMoney(bill, col("fwzj"), rent.rent);
+    bill.insert(col("kh_id"), lease.billedTenancy().clientId);
+    bill.insert(col("jfdate"), lease.billedTenancy().payday.toInt());
+    const QDate monthDate = monthStart(month);
+    bill.insert(col("jfdate1"),
+                monthDate.isValid()
+                    ? QStringLiteral("%1").arg(lastDayOfMonth(monthDate), 2, 10, QLatin1Char('0'))
+                    : QString());
+
+    const Fees fees =
+        billFees(lease.billedRoom(), lease.billedTenancy().cycle, rent.due, settings_);
+    for (std::size_t i = 0; i < kFeeCount; ++i)
+        putMoney(bill, billFeeColumns()[i], fees[i]);
+    putMoney(bill, col("dsf1"), fees[0]);
+    putMoney(bill, col("swf1"), fees[1]);
+
+    writeTenant(bill, lease);
+    const QString failure = chargeMeters(bill, lease);
+    if (!failure.isEmpty())
+        return {false, failure, rent.due};
+    putMoney(bill, col("up_yskye"), lease.room.balance);
+    writeTotals(bill);
+    return {true, QString(), rent.due};
+}
+
+void Tclass_ctr_CB::writeTenant(BillRow& bill, const Lease& lease) {
+    const qint64 clientId = lease.billedTenancy().clientId;
+    const std::optional<Row> client = clientId != 0 ? reads_->client(clientId) : std::nullopt;
+    const ClientDetails details = client ? clientDetails(*client) : ClientDetails{};
+    bill.insert(col("lxr"), details.name);
+    bill.insert(col("lxdh"), details.phone);
+    bill.insert(col("sfzh"), details.idCard);
+    bill.insert(col("sflx_type"), details.paymentMethod);
+}
+
+QString Tclass_ctr_CB::chargeMeters(BillRow& bill, const Lease& lease) {
+    const Money shared = sharedColdWater(lease.billedRoom(), lease.billedTenancy(), settings_);
+    const Row typed = rowOf(bill, typedColumns());
+    const MeterRules rules = meterRules(settings_);
+    for (Meter m : kMeters) {
+        if (lease.tenancy.excluded[index(m)]) {
+            clearMeter(bill, m);
+            continue;
+        }
+        const MeterRates& rates = lease.room.meters[index(m)];
+        const Money meterShare = m == Meter::ColdWater ? shared : Money();
+        const MeterCharge charge = chargeMeter(m, meterReading(typed, m), rates, rules, meterShare);
+        if (charge.readingBelowPrevious)
+            return readingCheckMessage(m, settings_.fields);
+        writeMeter(bill, m, charge, rates, !meterShare.isZero());
+    }
+    return {};
+}
+
+void Tclass_ctr_CB::writeTotals(BillRow& bill) const {
+    const Money total = BillTotal(bill);
+    putMoney(bill, col("zj"), total);
+    putMoney(bill, col("ysje"), total);
+    putMoney(bill, col("ssje"), total);
+}
+
+Money Tclass_ctr_CB::BillRent(qint64 roomId, const QString& month, const QString& cycle) {
+    return billRent(readLease(roomId).room, month, cycle).rent;
+}
+
+Money Tclass_ctr_CB::EscalatedBillRent(BillRow& bill, qint64 roomId, const QString& month,
+                                       const QString& cycle) {
+    const Lease lease = readLease(roomId);
+    if (!settings_.login.isDz || !lease.room.isRoom)
+        return billRent(lease.room, month, cycle).rent;
+    const std::optional<Row> steps = reads_->roomSteps(roomId);
+    const Row target = rowOf(bill, {col("jzlx"), col("zjyxq"), col("cb_update")});
+    const EscalatedBill escalated = escalatedBillRent(
+        lease.room, steps ? roomSteps(*steps) : RoomSteps{}, month, cycle, target.text(col("jzlx")),
+        target.date(col("zjyxq")), target.date(col("cb_update")));
+    if (escalated.split)
+        escalated.split->writeTo(bill);
+    return escalated.rent;
+}
+
+void Tclass_ctr_CB::ApplyEscalatedRent(BillRow& bill, qint64 roomId, const QString& month) {
+    if (!settings_.login.isDz)
+        return;
+    const QString cycle = bill.value(col("jzlx")).toString();
+    putMoney(bill, col("fwzj"), EscalatedBillRent(bill, roomId, month, cycle));
+    writeTotals(bill);
+}
+
+Money Tclass_ctr_CB::BillTotal(const BillRow& bill) const {
+    const Row row = rowOf(bill, totalColumns());
+    Money sum;
+    for (const QString& amount : totalColumns())
+        sum += row.money(amount);
+    return Money::rounded(sum.yuan(), settings_.cs.ismoney);
+}
+
+} // namespace billing

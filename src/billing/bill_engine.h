@@ -1,0 +1,76 @@
+#pragma once
+
+#include "money.h"
+#include "settings.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+
+class Database;
+
+namespace billing {
+
+class BillingReads;
+
+// A bill being made: cb columns to values, posted by the caller with one
+// db.insert("cb", bill). Amounts are yuan with at most two decimals.
+using BillRow = QVariantMap;
+
+struct ComputeOutcome {
+    bool ok = true;
+    // When a reading check failed: the message for the caller's prompt.
+    QString message;
+    bool rentDue = false;
+};
+
+// The bill engine: fills a new bill of a rented room from its tenancy, the room
+// and the previous paid bill. It only reads the database; the caller creates
+// the row (id, document number, room, month), posts it and shows messages.
+class Tclass_ctr_CB {
+public:
+    Tclass_ctr_CB(Database& db, const Settings& settings);
+    ~Tclass_ctr_CB();
+    Tclass_ctr_CB(const Tclass_ctr_CB&) = delete;
+    Tclass_ctr_CB& operator=(const Tclass_ctr_CB&) = delete;
+
+    // Previous readings and usages, the previous reading date and balance, the
+    // previous settlement month and the rent period of settlement month
+    // `month` ("yyyymm"). Does nothing and returns false for an empty or
+    // invalid payday or month.
+    bool PrefillReading(BillRow& bill, const QString& month, qint64 roomId,
+                        const QString& clientName, const QString& cycle, const QString& payday);
+
+    // Everything charged: tenant details, rent, fees, the four meters and the
+    // totals. A current reading below the previous one stops it with the
+    // message; what was filled until then stays in the row, which the caller
+    // does not post.
+    ComputeOutcome ComputeBill(BillRow& bill, qint64 roomId, const QString& month);
+
+    // Rent of the bill for the month, without escalation.
+    Money BillRent(qint64 roomId, const QString& month, const QString& cycle);
+    // The same priced on the room's rent ladder over the bill's period
+    // (cb_update to zjyxq), writing the split onto the bill when there is one.
+    Money EscalatedBillRent(BillRow& bill, qint64 roomId, const QString& month,
+                            const QString& cycle);
+    // With escalation on: fwzj from EscalatedBillRent and the totals again,
+    // once the caller has set the bill's period.
+    void ApplyEscalatedRent(BillRow& bill, qint64 roomId, const QString& month);
+
+    // The bill total: rent, fees, utilities, shares and the previous balance,
+    // rounded by cs.ismoney.
+    Money BillTotal(const BillRow& bill) const;
+
+private:
+    struct Lease;
+    Lease readLease(qint64 roomId);
+    void writeTenant(BillRow& bill, const Lease& lease);
+    // The message of a failed reading check, or empty.
+    QString chargeMeters(BillRow& bill, const Lease& lease);
+    void writeTotals(BillRow& bill) const;
+
+    const Settings& settings_;
+    std::unique_ptr<BillingReads> reads_;
+};
+
+} // namespace billing

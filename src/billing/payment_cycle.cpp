@@ -1,0 +1,102 @@
+#include "payment_cycle.h"
+
+#include "clock.h"
+
+#include <array>
+
+namespace billing {
+
+namespace {
+
+struct CycleInfo {
+    const char* text;
+    int months; // 0: the cycle has no month count
+};
+
+constexpr std::array<CycleInfo, 21> kCycles = {{
+    {"月交租", 1},      {"双月交租", 2},   {"季度交租", 3},   {"四月交租", 4},   {"五月交租", 5},
+    {"半年交租", 6},    {"七月交租", 7},   {"八月交租", 8},   {"九月交租", 9},   {"十月交租", 10},
+    {"十一月交租", 11}, {"年交租", 12},    {"2年交租", 24},   {"3年交租", 36},   {"5年交租", 60},
+    {"10年交租", 120},  {"20年交租", 240}, {"30年交租", 360}, {"40年交租", 480}, {"50年交租", 600},
+    {"按天交租", 0},
+}};
+
+} // namespace
+
+const QStringList& cycleTexts() {
+    static const QStringList texts = [] {
+        QStringList list;
+        for (const CycleInfo& c : kCycles)
+            list << QString::fromUtf8(c.text);
+        return list;
+    }();
+    return texts;
+}
+
+const QString& monthlyCycle() {
+    return cycleTexts().first();
+}
+
+std::optional<int> CycleMonths(const QString& cycle) {
+    const qsizetype i = cycleTexts().indexOf(cycle);
+    if (i < 0 || kCycles[static_cast<size_t>(i)].months == 0)
+        return std::nullopt;
+    return kCycles[static_cast<size_t>(i)].months;
+}
+
+std::optional<Payday> Payday::parse(const QString& text) {
+    const QString t = text.trimmed();
+    if (t == QLatin1String("00"))
+        return Payday(Kind::StatedMonthEnd, 0);
+    bool ok = false;
+    const int day = t.toInt(&ok);
+    if (!ok || day < 0)
+        return std::nullopt;
+    return fromDay(day);
+}
+
+Payday Payday::fromDay(int day) {
+    return day == 0 ? Payday(Kind::MonthEnd, 0) : Payday(Kind::Day, day);
+}
+
+int Payday::dayIn(int year, int month) const {
+    const int last = QDate(year, month, 1).daysInMonth();
+    return kind_ == Kind::Day ? qMin(day_, last) : last;
+}
+
+int defaultPayday(int mrjz, QDate start) {
+    if (mrjz != -1)
+        return mrjz;
+    const int d = start.day();
+    return (d == 1 || d >= 30) ? 0 : d - 1;
+}
+
+int defaultPayday(int mrjz, const Clock& clock) {
+    return defaultPayday(mrjz, clock.today());
+}
+
+int lastDayOfMonth(QDate date) {
+    return date.daysInMonth();
+}
+
+QDate lastDateOfMonth(QDate date) {
+    return QDate(date.year(), date.month(), date.daysInMonth());
+}
+
+QDate monthStart(const QString& yyyymm) {
+    if (yyyymm.size() != 6)
+        return {};
+    bool okYear = false;
+    bool okMonth = false;
+    const int year = yyyymm.left(4).toInt(&okYear);
+    const int month = yyyymm.mid(4).toInt(&okMonth);
+    if (!okYear || !okMonth)
+        return {};
+    return QDate(year, month, 1);
+}
+
+QString monthKey(QDate date) {
+    return date.isValid() ? date.toString(QStringLiteral("yyyyMM")) : QString();
+}
+
+} // namespace billing
