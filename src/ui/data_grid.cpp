@@ -101,7 +101,7 @@ void DataGrid::bindColumns() {
     boundFields_ = sourceFields();
     bound_.clear();
     widths_.clear();
-    QHash<int, GridDisplayModel::ColumnSpec> specs;
+    QHash<int, GridDisplayModel::ColumnLook> looks;
     if (columns_.isEmpty()) {
         for (int c = 0; c < boundFields_.size(); ++c)
             bound_.push_back({c, {boundFields_[c], boundFields_[c]}});
@@ -111,13 +111,13 @@ void DataGrid::bindColumns() {
             if (c < 0)
                 continue;
             bound_.push_back({c, def});
-            specs.insert(c, {def.caption, def.format, def.style});
+            looks.insert(c, {def.caption, def.format, def.style});
         }
     }
-    display_->setColumnSpecs(specs);
+    display_->setColumnLooks(looks);
     QHeaderView* header = view_->horizontalHeader();
     for (int c = 0; c < header->count(); ++c)
-        header->setSectionHidden(c, !specs.contains(c) && !columns_.isEmpty());
+        header->setSectionHidden(c, !looks.contains(c) && !columns_.isEmpty());
     for (int i = 0; i < static_cast<int>(bound_.size()); ++i) {
         header->moveSection(header->visualIndex(bound_[i].source), i);
         if (bound_[i].def.width > 0)
@@ -196,14 +196,14 @@ void DataGrid::setCellBackground(std::function<QColor(int, const QString&)> colo
 }
 
 void DataGrid::setFooterCount(const QString& field, const QString& label) {
-    footerSpecs_.push_back({field, {0, FooterItem::Kind::Count, label, 0}});
+    footerEntries_.push_back({field, {0, FooterItem::Kind::Count, label, 0}});
     footer_->show();
     markFooterDirty();
 }
 
 void DataGrid::setFooterSum(const QString& field, FooterItem::Kind kind, const QString& label,
                             int decimals) {
-    footerSpecs_.push_back({field, {0, kind, label, decimals}});
+    footerEntries_.push_back({field, {0, kind, label, decimals}});
     footer_->show();
     markFooterDirty();
 }
@@ -215,7 +215,7 @@ QString DataGrid::footerText(const QString& field) {
 }
 
 void DataGrid::markFooterDirty() {
-    if (refreshing_ || footerSpecs_.empty())
+    if (refreshing_ || footerEntries_.empty())
         return;
     footerDirty_ = true;
     footerTimer_.start();
@@ -231,7 +231,7 @@ void DataGrid::refreshFooter() {
     refreshing_ = true;
     fetchAll();
     std::vector<FooterItem> items;
-    for (const FooterSpec& s : footerSpecs_) {
+    for (const FooterEntry& s : footerEntries_) {
         items.push_back(s.item);
         items.back().column = sourceColumn(s.field);
     }
@@ -239,7 +239,7 @@ void DataGrid::refreshFooter() {
     footerTexts_.clear();
     std::vector<GridFooter::Cell> cells;
     for (size_t i = 0; i < items.size(); ++i) {
-        footerTexts_.insert(footerSpecs_[i].field.toLower(), texts[static_cast<int>(i)]);
+        footerTexts_.insert(footerEntries_[i].field.toLower(), texts[static_cast<int>(i)]);
         cells.push_back({items[i].column, texts[static_cast<int>(i)],
                          items[i].kind == FooterItem::Kind::Count});
     }

@@ -97,7 +97,7 @@ private:
         int source;
         GridColumn def;
     };
-    struct FooterSpec {
+    struct FooterEntry {
         QString field;
         FooterItem item;
     };
@@ -122,7 +122,7 @@ private:
     std::vector<Bound> bound_;
     QStringList boundFields_;
     QHash<int, int> widths_;
-    std::vector<FooterSpec> footerSpecs_;
+    std::vector<FooterEntry> footerEntries_;
     QHash<QString, QString> footerTexts_;
     QTimer footerTimer_;
     bool footerDirty_ = false;

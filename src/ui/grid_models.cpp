@@ -1,7 +1,7 @@
 #include "grid_models.h"
 
-void GridDisplayModel::setColumnSpecs(QHash<int, ColumnSpec> specs) {
-    specs_ = std::move(specs);
+void GridDisplayModel::setColumnLooks(QHash<int, ColumnLook> looks) {
+    looks_ = std::move(looks);
     if (const int columns = columnCount(); columns > 0)
         emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
     restyle();
@@ -30,13 +30,13 @@ void GridDisplayModel::restyle() {
 }
 
 ColumnFormat GridDisplayModel::formatOf(int column) const {
-    const auto it = specs_.constFind(column);
-    return it == specs_.cend() ? ColumnFormat::Auto : it->format;
+    const auto it = looks_.constFind(column);
+    return it == looks_.cend() ? ColumnFormat::Auto : it->format;
 }
 
 GridStyle GridDisplayModel::styleOf(const QModelIndex& index) const {
-    if (const auto it = specs_.constFind(index.column());
-        it != specs_.cend() && it->style != GridStyle::None)
+    if (const auto it = looks_.constFind(index.column());
+        it != looks_.cend() && it->style != GridStyle::None)
         return it->style;
     if (rowStyle_)
         if (const GridStyle s = rowStyle_(index.row()); s != GridStyle::None)
@@ -95,7 +95,7 @@ QVariant GridDisplayModel::data(const QModelIndex& index, int role) const {
 
 QVariant GridDisplayModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        if (const auto it = specs_.constFind(section); it != specs_.cend())
+        if (const auto it = looks_.constFind(section); it != looks_.cend())
             return it->caption;
     return QIdentityProxyModel::headerData(section, orientation, role);
 }

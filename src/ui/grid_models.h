@@ -20,7 +20,7 @@ constexpr int Sort = Qt::UserRole + 101;
 class GridDisplayModel final : public QIdentityProxyModel {
     Q_OBJECT
 public:
-    struct ColumnSpec {
+    struct ColumnLook {
         QString caption;
         ColumnFormat format = ColumnFormat::Auto;
         GridStyle style = GridStyle::None;
@@ -30,8 +30,8 @@ public:
 
     using QIdentityProxyModel::QIdentityProxyModel;
 
-    // Columns without a spec keep the source's caption and show values as stored.
-    void setColumnSpecs(QHash<int, ColumnSpec> specs);
+    // Columns without a look keep the source's caption and show values as stored.
+    void setColumnLooks(QHash<int, ColumnLook> looks);
     void setRowStyle(RowStyleFn fn);
     void setCellBackground(CellBackgroundFn fn);
     // Rows whose value in this column is not blank are audited (money green);
@@ -48,7 +48,7 @@ private:
     QVariant background(const QModelIndex& index) const;
     void restyle();
 
-    QHash<int, ColumnSpec> specs_;
+    QHash<int, ColumnLook> looks_;
     RowStyleFn rowStyle_;
     CellBackgroundFn cellBackground_;
     int auditedColumn_ = -1;
