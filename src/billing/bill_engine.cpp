@@ -45,6 +45,11 @@ void putMoney(BillRow& bill, const QString& column, Money amount) {
     bill.insert(column, amount.yuan());
 }
 
+// A date that is not there is stored as null, not as an empty text.
+void putDate(BillRow& bill, const QString& column, QDate date) {
+    bill.insert(column, date.isValid() ? QVariant(date) : QVariant());
+}
+
 // Residents times the amount per resident; for a reading that covers a whole
 // cycle (meters not read every month) times the cycle's months.
 Money sharedColdWater(const RoomRates& room, const TenancyTerms& tenancy,
@@ -159,7 +164,7 @@ bool Tclass_ctr_CB::PrefillReading(BillRow& bill, const QString& month, qint64 r
         bill.insert(c.reading, readings[index(m)]);
         bill.insert(c.previousUsage, usages[index(m)]);
     }
-    bill.insert(col("up_cbdatetime"), readingDate);
+    putDate(bill, col("up_cbdatetime"), readingDate);
     putMoney(bill, col("up_yskye"), start.balance);
 
     const QDate periodStart = day->in(monthDate);
@@ -173,7 +178,7 @@ ComputeOutcome Tclass_ctr_CB::ComputeBill(BillRow& bill, qint64 roomId, const QS
     const Lease lease = readLease(roomId);
     const TenancyTerms& tenancy = lease.tenancy;
     bill.insert(col("jzlx"), tenancy.cycle);
-    bill.insert(col("enddate"), tenancy.end);
+    putDate(bill, col("enddate"), tenancy.end);
     bill.insert(col("bm_id"), lease.room.order);
     bill.insert(col("hth"), tenancy.contract);
 

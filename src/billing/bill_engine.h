@@ -25,8 +25,10 @@ struct ComputeOutcome {
 };
 
 // The bill engine: fills a new bill of a rented room from its tenancy, the room
-// and the previous paid bill. It only reads the database; the caller creates
-// the row (id, document number, room, month), posts it and shows messages.
+// and the previous paid bill. It only reads the database, through statements
+// prepared once, so it lives no longer than the database it was made with. The
+// caller creates the row (id, document number, room, month), posts it and
+// shows the messages.
 class Tclass_ctr_CB {
 public:
     Tclass_ctr_CB(Database& db, const Settings& settings);

@@ -16,7 +16,7 @@ double num(const BillRow& bill, const char* column) {
     return bill.value(column).toDouble();
 }
 
-class BillEngineTest : public ::testing::Test {
+class BillingEngine : public ::testing::Test {
 protected:
     // A room rented to 张三 on a monthly cycle, payday 5, check-in readings
     // cold 10, hot 20, electricity 30, gas 40 taken on 2024-01-05.
@@ -61,7 +61,7 @@ private:
 
 } // namespace
 
-TEST_F(BillEngineTest, FirstBillStartsFromTheCheckInReadings) {
+TEST_F(BillingEngine, FirstBillStartsFromTheCheckInReadings) {
     rent({{"yskye", 120.5}});
     const BillRow bill = prefilled(QStringLiteral("202402"));
     EXPECT_DOUBLE_EQ(num(bill, "upls"), 10);
@@ -74,7 +74,7 @@ TEST_F(BillEngineTest, FirstBillStartsFromTheCheckInReadings) {
     EXPECT_DOUBLE_EQ(num(bill, "up_yskye"), 120.5);
 }
 
-TEST_F(BillEngineTest, PrefillTakesTheLatestPaidBillOfTheTenant) {
+TEST_F(BillingEngine, PrefillTakesTheLatestPaidBillOfTheTenant) {
     rent();
     auto bill = [&](const char* month, double ls, QVariantMap extra) {
         fx.addBill(room, merged({{"thismonth", month},
@@ -108,7 +108,7 @@ TEST_F(BillEngineTest, PrefillTakesTheLatestPaidBillOfTheTenant) {
     EXPECT_DOUBLE_EQ(num(untyped, "ls"), 18); // the current reading starts at the previous one
 }
 
-TEST_F(BillEngineTest, PrefillPeriodAndPreviousMonth) {
+TEST_F(BillingEngine, PrefillPeriodAndPreviousMonth) {
     rent();
     struct Case {
         const char* month;
@@ -143,7 +143,7 @@ TEST_F(BillEngineTest, PrefillPeriodAndPreviousMonth) {
     }
 }
 
-TEST_F(BillEngineTest, PrefillWithoutAPaydayOrMonthDoesNothing) {
+TEST_F(BillingEngine, PrefillWithoutAPaydayOrMonthDoesNothing) {
     rent();
     for (auto [month, payday] : {std::pair{"202402", ""}, {"202402", "x"}, {"2024-2", "5"}}) {
         BillRow bill{{"fw_id", room}};
@@ -152,7 +152,7 @@ TEST_F(BillEngineTest, PrefillWithoutAPaydayOrMonthDoesNothing) {
     }
 }
 
-TEST_F(BillEngineTest, ComputeFillsTenantRentFeesMetersAndTotals) {
+TEST_F(BillingEngine, ComputeFillsTenantRentFeesMetersAndTotals) {
     rent({{"expand13", 50.0},
           {"expand14", 20.0},
           {"field3", 8.8},
@@ -216,7 +216,7 @@ TEST_F(BillEngineTest, ComputeFillsTenantRentFeesMetersAndTotals) {
         total);
 }
 
-TEST_F(BillEngineTest, RentAndFeesByCycleAndMonth) {
+TEST_F(BillingEngine, RentAndFeesByCycleAndMonth) {
     struct Case {
         const char* what;
         QString cycle;
@@ -254,7 +254,7 @@ TEST_F(BillEngineTest, RentAndFeesByCycleAndMonth) {
     }
 }
 
-TEST_F(BillEngineTest, AReadingBelowThePreviousStopsWithTheMessage) {
+TEST_F(BillingEngine, AReadingBelowThePreviousStopsWithTheMessage) {
     rent({{"z2", 2.0}});
     settings.fields.meter[0] = QStringLiteral("热水表");
     BillRow bill = prefilled("202403", {12, 19, 35, 40});
@@ -272,7 +272,7 @@ TEST_F(BillEngineTest, AReadingBelowThePreviousStopsWithTheMessage) {
               QStringLiteral("冷水刻度本月刻度不能小于上月或初始刻度,请核对!"));
 }
 
-TEST_F(BillEngineTest, AReplacedMeterTakesTheTypedUsage) {
+TEST_F(BillingEngine, AReplacedMeterTakesTheTypedUsage) {
     rent({{"z1", 2.0}, {"z11", 5}});
     BillRow bill = prefilled("202403", {10, 3, 30, 40});
     bill.insert("isrs", true);
@@ -283,7 +283,7 @@ TEST_F(BillEngineTest, AReplacedMeterTakesTheTypedUsage) {
     EXPECT_DOUBLE_EQ(num(bill, "rsfy"), 14);
 }
 
-TEST_F(BillEngineTest, AnExcludedMeterIsZeroedWithoutACheck) {
+TEST_F(BillingEngine, AnExcludedMeterIsZeroedWithoutACheck) {
     rent({{"z3", 1.0}}, {{"isdf", true}});
     BillRow bill = prefilled("202403", {10, 20, 5, 40});
     ASSERT_TRUE(engine().ComputeBill(bill, room, "202403").ok);
@@ -292,7 +292,7 @@ TEST_F(BillEngineTest, AnExcludedMeterIsZeroedWithoutACheck) {
     EXPECT_DOUBLE_EQ(num(bill, "zj"), 3000);
 }
 
-TEST_F(BillEngineTest, SharedColdWater) {
+TEST_F(BillingEngine, SharedColdWater) {
     struct Case {
         const char* what;
         QString cycle;
@@ -322,7 +322,7 @@ TEST_F(BillEngineTest, SharedColdWater) {
     }
 }
 
-TEST_F(BillEngineTest, SettingsThatRoundAndMultiply) {
+TEST_F(BillingEngine, SettingsThatRoundAndMultiply) {
     rent({{"z1", 25.0}, {"rssh", 0.1}, {"bl1", 2}, {"z4", 0.333}, {"yskye", 0.4}});
     settings.login.isSdbl = true;
     settings.cs.dd3 = true;
@@ -334,7 +334,7 @@ TEST_F(BillEngineTest, SettingsThatRoundAndMultiply) {
     EXPECT_DOUBLE_EQ(num(bill, "zj"), 5751); // 3000 + 2750 + 1 + 0.4
 }
 
-TEST_F(BillEngineTest, ElectricitySurchargeOnTheBill) {
+TEST_F(BillingEngine, ElectricitySurchargeOnTheBill) {
     rent({{"z3", 1.0}});
     settings.cs.md3 = true;
     settings.cs.md1 = 100;
@@ -347,17 +347,24 @@ TEST_F(BillEngineTest, ElectricitySurchargeOnTheBill) {
     }
 }
 
-TEST_F(BillEngineTest, ARoomWithoutATenancyGivesAnEmptyBill) {
+TEST_F(BillingEngine, ARoomWithoutATenancyGivesAnEmptyBill) {
     room = fx.addRoom({{"yskye", 55.0}});
-    BillRow bill{{"ls", 3.0}};
+    BillRow bill{{"id", fx.nextId("cb")}, {"fw_id", room}};
+    ASSERT_TRUE(engine().PrefillReading(bill, "202403", room, "张三", kMonthly, "5"));
+    bill.insert("ls", 3.0);
     const ComputeOutcome out = engine().ComputeBill(bill, room, "202403");
     ASSERT_TRUE(out.ok);
     EXPECT_DOUBLE_EQ(num(bill, "fwzj"), 0);
     EXPECT_DOUBLE_EQ(num(bill, "zj"), 0);
     EXPECT_EQ(bill.value("lxr").toString(), QString());
+    fx.db().insert("cb", bill);
+    EXPECT_TRUE(
+        fx.db()
+            .selectOne("select up_cbdatetime,enddate from cb where id=?", {bill.value("id")})
+            ->isNull("up_cbdatetime"));
 }
 
-TEST_F(BillEngineTest, EscalatedBillRentOnlyInTheMonthRentIsDue) {
+TEST_F(BillingEngine, EscalatedBillRentOnlyInTheMonthRentIsDue) {
     // Quarterly tenant paid until 2024-06-05; the rent stepped to 3300 on 2024-01-01.
     rent({{"is_dz1", true}, {"dzrq1", QDate(2024, 1, 1)}, {"dzzj1", 3300.0}},
          {{"jzlx", kQuarterly}});
@@ -385,7 +392,7 @@ TEST_F(BillEngineTest, EscalatedBillRentOnlyInTheMonthRentIsDue) {
     }
 }
 
-TEST_F(BillEngineTest, EscalatedBillRentSplitsAPeriodAcrossAStep) {
+TEST_F(BillingEngine, EscalatedBillRentSplitsAPeriodAcrossAStep) {
     rent({{"is_dz1", true}, {"dzrq1", QDate(2024, 7, 1)}, {"dzzj1", 3300.0}, {"z2", 1.0}},
          {{"jzlx", kQuarterly}});
     settings.login.isDz = true;
@@ -407,7 +414,7 @@ TEST_F(BillEngineTest, EscalatedBillRentSplitsAPeriodAcrossAStep) {
     EXPECT_EQ(bill.value("dz_day2").toInt(), 5);
 }
 
-TEST_F(BillEngineTest, FromCheckInToTheFirstBillOfTheCycle) {
+TEST_F(BillingEngine, FromCheckInToTheFirstBillOfTheCycle) {
     // Quarterly check-in on 2024-04-20, payday 5: the first period runs to 2024-07-05.
     const QDate start(2024, 4, 20);
     const Payday payday = Payday::fromDay(5);
@@ -436,7 +443,7 @@ TEST_F(BillEngineTest, FromCheckInToTheFirstBillOfTheCycle) {
     EXPECT_EQ(AdvanceDueDate(kQuarterly, payday, QDate(2024, 7, 5)), QDate(2024, 10, 5));
 }
 
-TEST_F(BillEngineTest, MonthEndPaydayInFebruary) {
+TEST_F(BillingEngine, MonthEndPaydayInFebruary) {
     rent({}, {{"jfdate", 0}});
     BillRow bill = prefilled("202402");
     EXPECT_EQ(bill.value("cb_update").toDate(), QDate(2024, 2, 29));

@@ -33,7 +33,7 @@ std::string describe(const CycleCase& c) {
 
 } // namespace
 
-TEST(DueDates, NextDueDate) {
+TEST(BillingDueDates, NextDueDate) {
     const CycleCase cases[] = {
         // payday 5
         {kMonthly, "5", QDate(2024, 1, 3), QDate(2024, 1, 5)},
@@ -65,7 +65,7 @@ TEST(DueDates, NextDueDate) {
         EXPECT_EQ(NextDueDate(c.cycle, payday(c.payday), c.from), c.expected) << describe(c);
 }
 
-TEST(DueDates, AdvanceDueDate) {
+TEST(BillingDueDates, AdvanceDueDate) {
     const CycleCase cases[] = {
         {kMonthly, "0", QDate(2024, 1, 31), QDate(2024, 2, 29)},
         {kQuarterly, "10", QDate(2024, 3, 10), QDate(2024, 6, 10)},
@@ -80,7 +80,7 @@ TEST(DueDates, AdvanceDueDate) {
         EXPECT_EQ(AdvanceDueDate(c.cycle, payday(c.payday), c.from), c.expected) << describe(c);
 }
 
-TEST(DueDates, CyclesWithoutMonthsAndBadStartsGiveNoDate) {
+TEST(BillingDueDates, CyclesWithoutMonthsAndBadStartsGiveNoDate) {
     for (const QString& cycle : {kByDay, QString(), QStringLiteral("周交租")}) {
         EXPECT_FALSE(NextDueDate(cycle, payday("5"), QDate(2024, 1, 3)).isValid());
         EXPECT_FALSE(AdvanceDueDate(cycle, payday("5"), QDate(2024, 1, 3)).isValid());
@@ -90,7 +90,7 @@ TEST(DueDates, CyclesWithoutMonthsAndBadStartsGiveNoDate) {
     EXPECT_FALSE(HalfYearDueDate(payday("5"), QDate()).isValid());
 }
 
-TEST(DueDates, NextMonthDueDate) {
+TEST(BillingDueDates, NextMonthDueDate) {
     struct Case {
         const char* payday;
         QDate from;
@@ -113,7 +113,7 @@ TEST(DueDates, NextMonthDueDate) {
             << c.payday << " " << c.from.toString(Qt::ISODate).toStdString();
 }
 
-TEST(DueDates, HalfYearDueDate) {
+TEST(BillingDueDates, HalfYearDueDate) {
     struct Case {
         const char* payday;
         QDate from;
@@ -133,7 +133,7 @@ TEST(DueDates, HalfYearDueDate) {
             << c.payday << " " << c.from.toString(Qt::ISODate).toStdString();
 }
 
-TEST(DueDates, PrevPeriodMonth) {
+TEST(BillingDueDates, PrevPeriodMonth) {
     struct Case {
         const char* month;
         const char* cycle;

@@ -24,7 +24,7 @@ RoomSteps ladder() {
 
 } // namespace
 
-TEST(Escalation, MonthsAndDays) {
+TEST(BillingEscalation, MonthsAndDays) {
     struct Case {
         QDate earlier;
         QDate later;
@@ -50,7 +50,7 @@ TEST(Escalation, MonthsAndDays) {
             << c.later.toString(Qt::ISODate).toStdString();
 }
 
-TEST(Escalation, WorkedExampleSplitsThePeriodAtTheStep) {
+TEST(BillingEscalation, WorkedExampleSplitsThePeriodAtTheStep) {
     const StepCharge c = EscalatedRent(ladder(), kQuarterly, QDate(2024, 4, 5), QDate(2024, 1, 6));
     EXPECT_EQ(Money::fromYuan(c.rent), yuan(9250));
     ASSERT_TRUE(c.split.has_value());
@@ -71,7 +71,7 @@ TEST(Escalation, WorkedExampleSplitsThePeriodAtTheStep) {
     EXPECT_EQ(target.value("dz_day2").toInt(), 5);
 }
 
-TEST(Escalation, LadderCases) {
+TEST(BillingEscalation, LadderCases) {
     struct Case {
         const char* what;
         QString cycle;
@@ -105,7 +105,7 @@ TEST(Escalation, LadderCases) {
     }
 }
 
-TEST(Escalation, NoStepEnabledGivesZero) {
+TEST(BillingEscalation, NoStepEnabledGivesZero) {
     RoomSteps r = ladder();
     for (RentStep& s : r.steps)
         s.enabled = false;
@@ -114,7 +114,7 @@ TEST(Escalation, NoStepEnabledGivesZero) {
     EXPECT_FALSE(c.split.has_value());
 }
 
-TEST(Escalation, StepsBelowTheHighestEnabledAreUsedWhateverTheirFlags) {
+TEST(BillingEscalation, StepsBelowTheHighestEnabledAreUsedWhateverTheirFlags) {
     RoomSteps r = ladder();
     r.steps[0].enabled = false;
     r.steps[1].enabled = false;
@@ -127,7 +127,7 @@ TEST(Escalation, StepsBelowTheHighestEnabledAreUsedWhateverTheirFlags) {
         yuan(3900));
 }
 
-TEST(Escalation, StepRentSplitsBetweenNeighbouringSteps) {
+TEST(BillingEscalation, StepRentSplitsBetweenNeighbouringSteps) {
     const StepCharge c = StepRent(2, ladder(), kQuarterly, QDate(2024, 10, 5), QDate(2024, 7, 6));
     ASSERT_TRUE(c.split.has_value());
     EXPECT_EQ(c.split->oldRent, yuan(3300));

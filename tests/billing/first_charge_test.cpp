@@ -36,7 +36,7 @@ RoomRates roomWithFees(std::initializer_list<double> fees) {
 
 } // namespace
 
-TEST(FirstCharge, RentOfThePartialFirstPeriod) {
+TEST(BillingFirstCharge, RentOfThePartialFirstPeriod) {
     struct Case {
         const char* what;
         QString cycle;
@@ -125,7 +125,7 @@ TEST(FirstCharge, RentOfThePartialFirstPeriod) {
     }
 }
 
-TEST(FirstCharge, FeesFollowTheRentRule) {
+TEST(BillingFirstCharge, FeesFollowTheRentRule) {
     struct Case {
         const char* what;
         QString cycle;
@@ -175,7 +175,7 @@ TEST(FirstCharge, FeesFollowTheRentRule) {
     }
 }
 
-TEST(FirstCharge, FeesOfACycleWithoutMonthsAreLeftAsTheyStand) {
+TEST(BillingFirstCharge, FeesOfACycleWithoutMonthsAreLeftAsTheyStand) {
     TenancyTerms t = tenancy(QDate(2024, 5, 1), "5", QDate(2024, 5, 3));
     t.fees[0] = yuan(12.35);
     t.fees[7] = yuan(4);
@@ -186,7 +186,7 @@ TEST(FirstCharge, FeesOfACycleWithoutMonthsAreLeftAsTheyStand) {
     EXPECT_EQ(f.receivable, yuan(160 + 12.35 + 4));
 }
 
-TEST(FirstCharge, TotalWithDepositsAndItsRounding) {
+TEST(BillingFirstCharge, TotalWithDepositsAndItsRounding) {
     struct Case {
         double deposits;
         bool wholeUnits;
@@ -209,7 +209,7 @@ TEST(FirstCharge, TotalWithDepositsAndItsRounding) {
     }
 }
 
-TEST(FirstCharge, EscalationAtCheckIn) {
+TEST(BillingFirstCharge, EscalationAtCheckIn) {
     struct Case {
         const char* what;
         QDate stepDate;
@@ -247,7 +247,7 @@ TEST(FirstCharge, EscalationAtCheckIn) {
     }
 }
 
-TEST(FirstCharge, FyxSfStillRoundsTheRentToWholeUnits) {
+TEST(BillingFirstCharge, FyxSfStillRoundsTheRentToWholeUnits) {
     Settings s;
     s.login.fyxSf = true;
     s.cs.ismoney = true;
@@ -257,7 +257,7 @@ TEST(FirstCharge, FyxSfStillRoundsTheRentToWholeUnits) {
     EXPECT_TRUE(f.fees[0].isZero());
 }
 
-TEST(FirstCharge, OnATenancyRecordReadsTheRoomAndWritesTheColumns) {
+TEST(BillingFirstCharge, OnATenancyRecordReadsTheRoomAndWritesTheColumns) {
     BillingFixture fx;
     const qint64 room = fx.addRoom({{"expand13", 100.0},
                                     {"expand14", 30.0},

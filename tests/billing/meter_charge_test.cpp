@@ -24,7 +24,7 @@ MeterReading replacedWith(double usage) {
 
 } // namespace
 
-TEST(MeterCharge, UsageAndCharge) {
+TEST(BillingMeterCharge, UsageAndCharge) {
     struct Case {
         const char* what;
         Meter meter;
@@ -69,7 +69,7 @@ TEST(MeterCharge, UsageAndCharge) {
     }
 }
 
-TEST(MeterCharge, ReadingBelowThePreviousOneFails) {
+TEST(BillingMeterCharge, ReadingBelowThePreviousOneFails) {
     for (Meter meter : kMeters) {
         const MeterCharge m = chargeMeter(meter, read(1200, 1199.5), rates(1), MeterRules{});
         EXPECT_TRUE(m.readingBelowPrevious);
@@ -77,7 +77,7 @@ TEST(MeterCharge, ReadingBelowThePreviousOneFails) {
     }
 }
 
-TEST(MeterCharge, ElectricityStepSurcharge) {
+TEST(BillingMeterCharge, ElectricityStepSurcharge) {
     struct Case {
         double usage;
         int units;
@@ -106,7 +106,7 @@ TEST(MeterCharge, ElectricityStepSurcharge) {
     EXPECT_EQ(chargeMeter(Meter::Gas, read(0, 250), rates(1), rules).extraUnits, 0);
 }
 
-TEST(MeterCharge, SharedColdWaterReplacesTheReading) {
+TEST(BillingMeterCharge, SharedColdWaterReplacesTheReading) {
     MeterRules rules;
     rules.wholeUnits = true;
     const MeterCharge m =
@@ -118,7 +118,7 @@ TEST(MeterCharge, SharedColdWaterReplacesTheReading) {
         chargeMeter(Meter::ColdWater, read(0, 1), rates(3, 0, 4, 9), rules, yuan(8)).usage, 9);
 }
 
-TEST(MeterCharge, ReadingCheckMessages) {
+TEST(BillingMeterCharge, ReadingCheckMessages) {
     FieldNames names;
     EXPECT_EQ(readingCheckMessage(Meter::ColdWater, names),
               QStringLiteral("冷水刻度本月刻度不能小于上月或初始刻度,请核对!"));

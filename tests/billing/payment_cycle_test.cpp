@@ -5,7 +5,7 @@
 
 using namespace billing;
 
-TEST(PaymentCycle, CatalogueOrderAndMonthCounts) {
+TEST(BillingPaymentCycle, CatalogueOrderAndMonthCounts) {
     struct Case {
         const char* text;
         int months; // 0: none
@@ -27,12 +27,12 @@ TEST(PaymentCycle, CatalogueOrderAndMonthCounts) {
     EXPECT_EQ(monthlyCycle(), QStringLiteral("月交租"));
 }
 
-TEST(PaymentCycle, UnknownTextsHaveNoMonthCount) {
+TEST(BillingPaymentCycle, UnknownTextsHaveNoMonthCount) {
     for (const char* text : {"", "月交租 ", "1年交租", "季度"})
         EXPECT_FALSE(CycleMonths(QString::fromUtf8(text)).has_value()) << text;
 }
 
-TEST(PaymentCycle, PaydayFallsOnItsDayClampedToTheMonth) {
+TEST(BillingPaymentCycle, PaydayFallsOnItsDayClampedToTheMonth) {
     struct Case {
         const char* payday;
         QDate month;
@@ -52,7 +52,7 @@ TEST(PaymentCycle, PaydayFallsOnItsDayClampedToTheMonth) {
     }
 }
 
-TEST(PaymentCycle, PaydayTextsThatAreNoPayday) {
+TEST(BillingPaymentCycle, PaydayTextsThatAreNoPayday) {
     for (const char* text : {"", " ", "-1", "x", "5a"})
         EXPECT_FALSE(Payday::parse(QString::fromLatin1(text)).has_value()) << text;
     EXPECT_TRUE(Payday::parse(QStringLiteral("0"))->isMonthEnd());
@@ -61,7 +61,7 @@ TEST(PaymentCycle, PaydayTextsThatAreNoPayday) {
     EXPECT_EQ(Payday::fromDay(14).statedDay(), 14);
 }
 
-TEST(PaymentCycle, DefaultPaydayFromTheSettingOrTheStartDay) {
+TEST(BillingPaymentCycle, DefaultPaydayFromTheSettingOrTheStartDay) {
     struct Case {
         int mrjz;
         QDate start;
@@ -78,7 +78,7 @@ TEST(PaymentCycle, DefaultPaydayFromTheSettingOrTheStartDay) {
     EXPECT_EQ(defaultPayday(-1, FixedClock(QDate(2024, 7, 20))), 19);
 }
 
-TEST(PaymentCycle, MonthTexts) {
+TEST(BillingPaymentCycle, MonthTexts) {
     EXPECT_EQ(monthStart(QStringLiteral("202409")), QDate(2024, 9, 1));
     EXPECT_FALSE(monthStart(QStringLiteral("20249")).isValid());
     EXPECT_FALSE(monthStart(QStringLiteral("202413")).isValid());
