@@ -28,10 +28,11 @@ const QStringList& typedColumns() {
     return columns;
 }
 
-// Every amount the bill total adds up.
+// Every amount the bill total adds up. The late fee and the shared charges
+// are 0 on a new bill; a bill edited or reopened keeps them in its total.
 const QStringList& totalColumns() {
     static const QStringList columns = [] {
-        QStringList c{col("fwzj"), col("up_yskye"), col("ft_sf"), col("ft_df")};
+        QStringList c{col("fwzj"), col("up_yskye"), col("znj"), col("ft_sf"), col("ft_df")};
         for (const QString& fee : billFeeColumns())
             c << fee;
         for (Meter m : kMeters)
@@ -190,7 +191,7 @@ ComputeOutcome Tclass_ctr_CB::ComputeBill(BillRow& bill, qint64 roomId, const QS
     const QDate monthDate = monthStart(month);
     bill.insert(col("jfdate1"),
                 monthDate.isValid()
-                    ? QStringLiteral("%1").arg(lastDayOfMonth(monthDate), 2, 10, QLatin1Char('0'))
+                    ? QStringLiteral("%1").arg(monthDate.daysInMonth(), 2, 10, QLatin1Char('0'))
                     : QString());
 
     const Fees fees =

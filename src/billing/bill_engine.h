@@ -59,8 +59,8 @@ public:
     // once the caller has set the bill's period.
     void ApplyEscalatedRent(BillRow& bill, qint64 roomId, const QString& month);
 
-    // The bill total: rent, fees, utilities, shares and the previous balance,
-    // rounded by cs.ismoney.
+    // The bill total: rent, fees, utilities, late fee, shared charges and the
+    // previous balance, rounded by cs.ismoney.
     Money BillTotal(const BillRow& bill) const;
 
 private:

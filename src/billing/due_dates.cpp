@@ -14,7 +14,7 @@ QDate advance(const QString& cycle, const Payday& payday, QDate from, bool befor
         return {};
     int months = *n;
     if (beforePaydayShortens) {
-        const int due = payday.isMonthEnd() ? lastDayOfMonth(from) : payday.statedDay();
+        const int due = payday.isMonthEnd() ? from.daysInMonth() : payday.statedDay();
         if (from.day() < due)
             months -= 1;
     }
@@ -24,7 +24,7 @@ QDate advance(const QString& cycle, const Payday& payday, QDate from, bool befor
 }
 
 QDate monthEndRule(QDate from, QDate result) {
-    if (from.isValid() && from.day() == lastDayOfMonth(from))
+    if (from.isValid() && from.day() == from.daysInMonth())
         return lastDateOfMonth(result.addMonths(1));
     return result;
 }

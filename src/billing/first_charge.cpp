@@ -20,12 +20,73 @@ int partialMonthDays(const Payday& payday, QDate start) {
     return monthDays - s + p + 1;
 }
 
-// N - 1 whole months and the partial month (N whole months when a = L).
+// N - 1 whole months and the partial month (N whole months from the payday).
 double firstPeriodAmount(Money monthly, int months, int partialDays, QDate start) {
     return (months - 1) * monthly.yuan() + monthly.yuan() * partialDays / start.daysInMonth();
 }
 
+// The first period of a tenancy: its whole months and the partial month.
+struct FirstPeriod {
+    std::optional<int> months; // none: the cycle has no month count
+    int partialDays = 0;
+    QDate start;
+
+    double amount(Money monthly) const {
+        return firstPeriodAmount(monthly, *months, partialDays, start);
+    }
+};
+
+FirstPeriod firstPeriod(const QString& cycle, const TenancyTerms& tenancy) {
+    if (!tenancy.start.isValid())
+        return {};
+    const Payday payday = Payday::parse(tenancy.payday).value_or(Payday::fromDay(0));
+    return {CycleMonths(cycle), partialMonthDays(payday, tenancy.start), tenancy.start};
+}
+
+// The rent before escalation: the first period of a cycle with months; by the
+// day, the days from start to end, or one day when they coincide.
+double plainFirstRent(const FirstPeriod& period, const TenancyTerms& tenancy, Money monthlyRent) {
+    if (period.months)
+        return period.amount(monthlyRent);
+    if (tenancy.end.isValid() && tenancy.start.isValid() && tenancy.end != tenancy.start)
+        return tenancy.start.daysTo(tenancy.end) * monthlyRent.yuan();
+    return monthlyRent.yuan();
+}
+
 } // namespace
+
+FirstCharge CheckinFirstCharge(const QString& cycle, const TenancyTerms& tenancy, Money monthlyRent,
+                               const RoomRates& room, const RoomSteps& steps,
+                               const Settings& settings) {
+    const bool whole = settings.cs.ismoney;
+    const FirstPeriod period = firstPeriod(cycle, tenancy);
+    FirstCharge charge;
+    double rent = plainFirstRent(period, tenancy, monthlyRent);
+    if (settings.login.isDz) {
+        const StepCharge stepped = EscalatedRent(steps, cycle, tenancy.paidUntil, tenancy.start);
+        charge.split = stepped.split;
+        if (stepped.rent != 0 && Money::fromYuan(stepped.rent) != monthlyRent) {
+            // A period wholly at one stepped rent is charged like the plain rent,
+            // partial first month included, never as N whole months.
+            rent = (period.months && stepped.monthlyRent) ? period.amount(*stepped.monthlyRent)
+                                                          : stepped.rent;
+        }
+    }
+    charge.rent = Money::rounded(rent, whole);
+    charge.partialDays = period.partialDays;
+
+    Money total = tenancy.deposits + charge.rent;
+    for (std::size_t i = 0; i < kFeeCount; ++i) {
+        double fee = 0;
+        if (!settings.login.fyxSf)
+            fee = period.months ? period.amount(room.fees[i]) : tenancy.fees[i].yuan();
+        charge.fees[i] = Money::rounded(fee, whole);
+        total += charge.fees[i];
+    }
+    charge.receivable = Money::rounded(total.yuan(), whole);
+    charge.received = charge.receivable;
+    return charge;
+}
 
 void FirstCharge::writeTo(QVariantMap& tenancy) const {
     tenancy.insert(QStringLiteral("yjfy"), rent.yuan());
@@ -36,56 +97,6 @@ void FirstCharge::writeTo(QVariantMap& tenancy) const {
     tenancy.insert(QStringLiteral("hj"), received.yuan());
     if (split)
         split->writeTo(tenancy);
-}
-
-FirstCharge CheckinFirstCharge(const QString& cycle, const TenancyTerms& tenancy, Money monthlyRent,
-                               const RoomRates& room, const RoomSteps& steps,
-                               const Settings& settings) {
-    const bool whole = settings.cs.ismoney;
-    const Payday payday = Payday::parse(tenancy.payday).value_or(Payday::fromDay(0));
-    const QDate start = tenancy.start;
-    const std::optional<int> months = start.isValid() ? CycleMonths(cycle) : std::nullopt;
-    const int days = start.isValid() ? partialMonthDays(payday, start) : 0;
-    const auto firstPeriod = [&](Money monthly) {
-        return firstPeriodAmount(monthly, *months, days, start);
-    };
-
-    double rent = monthlyRent.yuan();
-    if (tenancy.end.isValid() && start.isValid() && tenancy.end != start)
-        rent = start.daysTo(tenancy.end) * monthlyRent.yuan();
-    if (months)
-        rent = firstPeriod(monthlyRent);
-
-    FirstCharge charge;
-    std::array<double, kFeeCount> fees{};
-    for (std::size_t i = 0; i < kFeeCount; ++i) {
-        if (settings.login.fyxSf)
-            fees[i] = 0;
-        else
-            fees[i] = months ? firstPeriod(room.fees[i]) : tenancy.fees[i].yuan();
-    }
-
-    if (settings.login.isDz) {
-        const StepCharge stepped = EscalatedRent(steps, cycle, tenancy.paidUntil, start);
-        charge.split = stepped.split;
-        if (stepped.rent != 0 && Money::fromYuan(stepped.rent) != monthlyRent) {
-            // A period wholly at one stepped rent is charged like the plain rent,
-            // partial first month included, never as N whole months.
-            rent =
-                (months && stepped.monthlyRent) ? firstPeriod(*stepped.monthlyRent) : stepped.rent;
-        }
-    }
-
-    charge.rent = Money::rounded(rent, whole);
-    charge.partialDays = days;
-    Money total = tenancy.deposits + charge.rent;
-    for (std::size_t i = 0; i < kFeeCount; ++i) {
-        charge.fees[i] = Money::rounded(fees[i], whole);
-        total += charge.fees[i];
-    }
-    charge.receivable = Money::rounded(total.yuan(), whole);
-    charge.received = charge.receivable;
-    return charge;
 }
 
 FirstCharge CheckinFirstCharge(Database& db, const Settings& settings, const QString& cycle,

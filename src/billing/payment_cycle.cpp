@@ -75,10 +75,6 @@ int defaultPayday(int mrjz, const Clock& clock) {
     return defaultPayday(mrjz, clock.today());
 }
 
-int lastDayOfMonth(QDate date) {
-    return date.daysInMonth();
-}
-
 QDate lastDateOfMonth(QDate date) {
     return QDate(date.year(), date.month(), date.daysInMonth());
 }

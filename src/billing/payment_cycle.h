@@ -52,7 +52,6 @@ int defaultPayday(int mrjz, QDate start);
 // The same for a record created today.
 int defaultPayday(int mrjz, const Clock& clock);
 
-int lastDayOfMonth(QDate date);
 QDate lastDateOfMonth(QDate date);
 
 // Settlement months are "yyyymm" texts; an invalid text gives an invalid date

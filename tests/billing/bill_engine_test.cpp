@@ -216,6 +216,17 @@ TEST_F(BillingEngine, ComputeFillsTenantRentFeesMetersAndTotals) {
         total);
 }
 
+TEST_F(BillingEngine, ARecomputedBillKeepsItsOtherCharges) {
+    rent({{"yskye", 10.0}});
+    BillRow bill = prefilled("202403");
+    bill.insert("znj", 3.0);
+    bill.insert("ft_sf", 12.5);
+    ASSERT_TRUE(engine().ComputeBill(bill, room, "202403").ok);
+    EXPECT_DOUBLE_EQ(num(bill, "zj"), 3000 + 10 + 3 + 12.5);
+    settings.cs.ismoney = true;
+    EXPECT_EQ(engine().BillTotal(bill), Money::fromYuan(3026));
+}
+
 TEST_F(BillingEngine, RentAndFeesByCycleAndMonth) {
     struct Case {
         const char* what;
