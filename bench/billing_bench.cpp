@@ -92,7 +92,6 @@ void BM_BareInsert(benchmark::State& state) {
         removeNewBills(*d.db);
         state.ResumeTiming();
     }
-    state.counters["columns"] = static_cast<double>(proto.size());
 }
 
 void BM_PrefillComputeInsert(benchmark::State& state) {
@@ -127,6 +126,7 @@ BENCHMARK(BM_PrefillComputeInsert)->Unit(benchmark::kMillisecond)->UseRealTime()
 // The console report, then the ratio of the bill run to the bare insert.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
@@ -137,8 +137,10 @@ public:
         const auto run = times_.find("BM_PrefillComputeInsert");
         if (base == times_.end() || run == times_.end() || base->second <= 0)
             return;
-        std::printf("\n%d rooms: bills %.0f ms, bare insert %.0f ms, ratio %.2f (aim: at most 5)\n",
-                    kRooms, run->second, base->second, run->second / base->second);
+        std::printf("\n%d rooms, bills of %lld columns: bills %.0f ms, bare insert %.0f ms,"
+                    " ratio %.2f (aim: at most 5)\n",
+                    kRooms, static_cast<long long>(billOfFirstRoom().size()), run->second,
+                    base->second, run->second / base->second);
     }
 
 private:

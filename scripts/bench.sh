@@ -10,4 +10,4 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 cmake --build "$BUILD_DIR" -j "${JOBS:-2}" --target billing_bench
-"$BUILD_DIR/bench/billing_bench" --benchmark_color=false
+"$BUILD_DIR/bench/billing_bench"
