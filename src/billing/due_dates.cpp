@@ -1,12 +1,10 @@
 #include "due_dates.h"
 
+#include "util/date_text.h"
+
 namespace billing {
 
 namespace {
-
-QDate onPayday(const Payday& payday, QDate month) {
-    return payday.in(month);
-}
 
 QDate advance(const QString& cycle, const Payday& payday, QDate from, bool beforePaydayShortens) {
     const std::optional<int> n = CycleMonths(cycle);
@@ -20,12 +18,12 @@ QDate advance(const QString& cycle, const Payday& payday, QDate from, bool befor
     }
     // A year cycle adds whole years, which keep month and day with 29 February
     // falling back to the 28th: the same as adding 12 * Y clamped months.
-    return onPayday(payday, from.addMonths(months));
+    return payday.in(from.addMonths(months));
 }
 
 QDate monthEndRule(QDate from, QDate result) {
     if (from.isValid() && from.day() == from.daysInMonth())
-        return lastDateOfMonth(result.addMonths(1));
+        return util::lastDayOfMonth(result.addMonths(1));
     return result;
 }
 
@@ -45,14 +43,14 @@ QDate NextMonthDueDate(const Payday& payday, QDate from) {
     QDate month = from;
     if (!payday.isMonthEnd() && from.day() >= payday.statedDay())
         month = from.addMonths(1);
-    return monthEndRule(from, onPayday(payday, month));
+    return monthEndRule(from, payday.in(month));
 }
 
 QDate HalfYearDueDate(const Payday& payday, QDate from) {
     if (!from.isValid())
         return {};
-    const QDate result = payday.isMonthEnd() ? lastDateOfMonth(from.addMonths(5))
-                                             : onPayday(payday, from.addMonths(6));
+    const QDate result = payday.isMonthEnd() ? util::lastDayOfMonth(from.addMonths(5))
+                                             : payday.in(from.addMonths(6));
     return monthEndRule(from, result);
 }
 

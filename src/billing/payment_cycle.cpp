@@ -75,10 +75,6 @@ int defaultPayday(int mrjz, const Clock& clock) {
     return defaultPayday(mrjz, clock.today());
 }
 
-QDate lastDateOfMonth(QDate date) {
-    return QDate(date.year(), date.month(), date.daysInMonth());
-}
-
 QDate monthStart(const QString& yyyymm) {
     if (yyyymm.size() != 6)
         return {};

@@ -52,8 +52,6 @@ int defaultPayday(int mrjz, QDate start);
 // The same for a record created today.
 int defaultPayday(int mrjz, const Clock& clock);
 
-QDate lastDateOfMonth(QDate date);
-
 // Settlement months are "yyyymm" texts; an invalid text gives an invalid date
 // (the first of the month otherwise) and an invalid date gives an empty text.
 QDate monthStart(const QString& yyyymm);
