@@ -1,0 +1,345 @@
+#include "baseinfo_window.h"
+
+#include "clock.h"
+#include "data_grid.h"
+#include "date_edit.h"
+#include "enter_navigator.h"
+#include "number_edit.h"
+#include "query_model.h"
+#include "record_form.h"
+#include "room_selection_window.h"
+#include "tdm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSqlQueryModel>
+#include <QVBoxLayout>
+
+using namespace baseinfo;
+using namespace baseinfo_pages;
+
+namespace {
+
+const Kind& requireKind(int code) {
+    const Kind* kind = kindOf(code);
+    Q_ASSERT(kind);
+    return kind ? *kind : kinds().front();
+}
+
+QDate firstOfMonth(const QDate& d) {
+    return QDate(d.year(), d.month(), 1);
+}
+
+// Wide enough for the page's columns, within what a 1366 x 768 screen shows.
+int gridWidthFor(const QList<GridColumn>& columns) {
+    int width = 24;
+    for (const GridColumn& c : columns)
+        width += c.width > 0 ? c.width : 70;
+    return std::clamp(width, 360, 760);
+}
+
+} // namespace
+
+TfrmBaseinfo::TfrmBaseinfo(TDM& dm, Prompt& prompt, QWidget* parent, Options options)
+    : QDialog(parent), dm_(dm), prompt_(prompt), code_(dm.session().functionCode),
+      kind_(requireKind(code_)), page_(page(code_)), options_(std::move(options)),
+      ctr_(*dm.db(), dm.clock()) {
+    setObjectName(QStringLiteral("TfrmBaseinfo"));
+    const QString title = dm.session().functionTitle;
+    setWindowTitle(title.isEmpty() ? kind_.title : title);
+    setSizeGripEnabled(true);
+    chooseRoom_ = [this] { return TfrmSel_fw::choose(dm_, prompt_, this); };
+    build();
+    EnterNavigator::install(this);
+    refresh();
+}
+
+TfrmBaseinfo::~TfrmBaseinfo() {
+    restoreFunctionCode();
+}
+
+void TfrmBaseinfo::done(int result) {
+    restoreFunctionCode();
+    QDialog::done(result);
+}
+
+void TfrmBaseinfo::restoreFunctionCode() {
+    if (restored_)
+        return;
+    Session& s = dm_.session();
+    s.functionCode = s.previousFunctionCode;
+    restored_ = true;
+}
+
+void TfrmBaseinfo::build() {
+    form_ = new RecordForm(this);
+    auto* layout = new QVBoxLayout(this);
+    if (page_.search != Search::None)
+        layout->addWidget(buildSearch());
+
+    auto* middle = new QHBoxLayout;
+    grid_ = new DataGrid(this);
+    grid_->setObjectName(QStringLiteral("grid"));
+    middle->addWidget(grid_, 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(buildInputBox());
+    if (!page_.note.isEmpty()) {
+        auto* note = new QLabel(page_.note, this);
+        note->setObjectName(QStringLiteral("note"));
+        note->setWordWrap(true);
+        note->setStyleSheet(QStringLiteral("color: #800000;"));
+        right->addWidget(note);
+    }
+    right->addStretch(1);
+    middle->addLayout(right);
+    layout->addLayout(middle, 1);
+    layout->addWidget(buildButtons());
+
+    setupGrid();
+    setupMenu();
+    form_->addBrowse(grid_);
+    form_->setCancelButton(buttons_.value(QStringLiteral("btnCancel")));
+    form_->leaveEdit();
+}
+
+QWidget* TfrmBaseinfo::buildSearch() {
+    auto* box = new QGroupBox(QStringLiteral("快速定位"), this);
+    box->setObjectName(QStringLiteral("searchBox"));
+    auto* row = new QHBoxLayout(box);
+    auto addLabelled = [this, row](const QString& label, QWidget* w) {
+        row->addWidget(new QLabel(label, this));
+        row->addWidget(w);
+    };
+    auto lineEdit = [this](const QString& name, const QString& text) {
+        auto* e = new QLineEdit(text, this);
+        e->setObjectName(name);
+        e->setMinimumWidth(110);
+        return e;
+    };
+    auto dateEdit = [this](const QString& name, const QDate& day) {
+        auto* e = new DateEdit(dm_.clock(), this);
+        e->setObjectName(name);
+        e->setValue(day);
+        return e;
+    };
+    const QDate today = dm_.clock().today();
+    const QDate from = page_.search == Search::Reservation ? today : firstOfMonth(today);
+    searchFrom_ = dateEdit(QStringLiteral("searchFrom"), from);
+    searchTo_ = dateEdit(QStringLiteral("searchTo"), today);
+    if (page_.search == Search::Reservation) {
+        searchRoom_ = lineEdit(QStringLiteral("searchRoom"), options_.room);
+        searchName_ = lineEdit(QStringLiteral("searchName"), options_.name);
+        addLabelled(QStringLiteral("房号："), searchRoom_);
+        addLabelled(QStringLiteral("订房人："), searchName_);
+    }
+    addLabelled(QStringLiteral("开始日期："), searchFrom_);
+    addLabelled(QStringLiteral("结束日期："), searchTo_);
+    if (page_.search == Search::Income) {
+        searchRoom_ = lineEdit(QStringLiteral("searchRoom"), {});
+        addLabelled(QStringLiteral("房号："), searchRoom_);
+    }
+    if (page_.search == Search::Expense) {
+        searchName_ = lineEdit(QStringLiteral("searchName"), {});
+        addLabelled(QStringLiteral("支出标题："), searchName_);
+    }
+    auto* show = new QPushButton(QStringLiteral("查询显示"), this);
+    show->setObjectName(QStringLiteral("btnSearch"));
+    show->setAutoDefault(false);
+    connect(show, &QPushButton::clicked, this, &TfrmBaseinfo::refresh);
+    row->addWidget(show);
+    row->addStretch(1);
+    form_->addBrowse(box);
+    return box;
+}
+
+QWidget* TfrmBaseinfo::fieldEditor(const Field& field) {
+    QWidget* editor = nullptr;
+    switch (field.kind) {
+    case FieldKind::Money:
+        editor = new MoneyEdit(prompt_, this);
+        break;
+    case FieldKind::Date:
+        editor = new DateEdit(dm_.clock(), this);
+        break;
+    case FieldKind::Memo: {
+        auto* memo = new QPlainTextEdit(this);
+        memo->setTabChangesFocus(true);
+        memo->setFixedHeight(fontMetrics().lineSpacing() * 4 + 12);
+        editor = memo;
+        break;
+    }
+    case FieldKind::Type:
+    case FieldKind::Choice: {
+        auto* box = new QComboBox(this);
+        box->addItems(field.choices);
+        editor = box;
+        break;
+    }
+    case FieldKind::Right:
+        editor = new QCheckBox(field.label, this);
+        break;
+    default: {
+        auto* line = new QLineEdit(this);
+        line->setReadOnly(field.kind == FieldKind::Room || field.kind == FieldKind::Display);
+        if (field.kind == FieldKind::Password)
+            line->setEchoMode(QLineEdit::Password);
+        editor = line;
+        break;
+    }
+    }
+    editor->setObjectName(QStringLiteral("field_") + field.column);
+    if (field.kind == FieldKind::Password)
+        fields_.addPassword(field.column, editor);
+    else if (field.kind == FieldKind::Display)
+        fields_.addDisplay(field.column, editor);
+    else
+        fields_.add(field.column, editor);
+    return editor;
+}
+
+QWidget* TfrmBaseinfo::buildInputBox() {
+    auto* box = new QGroupBox(page_.inputTitle, this);
+    box->setObjectName(QStringLiteral("inputBox"));
+    auto* outer = new QVBoxLayout(box);
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    auto* rights = new QGridLayout;
+    int rightCount = 0;
+    for (const Field& field : page_.fields) {
+        QWidget* editor = fieldEditor(field);
+        if (field.kind == FieldKind::Right) {
+            rights->addWidget(editor, rightCount / 2, rightCount % 2);
+            ++rightCount;
+        } else if (field.kind == FieldKind::Room && field.column == QLatin1String("code")) {
+            auto* row = new QHBoxLayout;
+            row->addWidget(editor, 1);
+            QPushButton* pick = button(QStringLiteral("btnPickRoom"), QStringLiteral("选"));
+            pick->setFixedWidth(pick->fontMetrics().horizontalAdvance(QStringLiteral("选")) + 24);
+            connect(pick, &QPushButton::clicked, this, &TfrmBaseinfo::pickRoom);
+            row->addWidget(pick);
+            form->addRow(field.label, row);
+        } else {
+            form->addRow(field.label, editor);
+        }
+    }
+    if (kind_.code == Reservation || kind_.code == OtherIncome) {
+        fields_.setHidden(QStringLiteral("bm_id"), {});
+        fields_.setHidden(QStringLiteral("expand30"), {});
+    }
+    outer->addLayout(form);
+    if (rightCount > 0) {
+        auto* title = new QLabel(QStringLiteral("权限："), this);
+        outer->addWidget(title);
+        outer->addLayout(rights);
+    }
+    box->setMinimumWidth(300);
+    form_->addInput(box);
+    return box;
+}
+
+QPushButton* TfrmBaseinfo::button(const QString& name, const QString& caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    buttons_.insert(name, b);
+    return b;
+}
+
+QWidget* TfrmBaseinfo::buildButtons() {
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    struct Action {
+        const char* name;
+        const char* caption;
+        void (TfrmBaseinfo::*slot)();
+        bool browse;
+    };
+    const Action common[] = {
+        {"btnAdd", "新增", &TfrmBaseinfo::add, true},
+        {"btnEdit", "编辑", &TfrmBaseinfo::edit, true},
+        {"btnDelete", "删除", &TfrmBaseinfo::remove, true},
+        {"btnSave", "保存", &TfrmBaseinfo::save, false},
+        {"btnCancel", "取消", &TfrmBaseinfo::cancel, false},
+    };
+    for (const Action& a : common) {
+        QPushButton* b = button(QLatin1String(a.name), QString::fromUtf8(a.caption));
+        connect(b, &QPushButton::clicked, this, a.slot);
+        row->addWidget(b);
+        if (a.browse)
+            form_->addBrowse(b);
+        else
+            form_->addInput(b);
+    }
+    for (const Button& spec : page_.buttons) {
+        QPushButton* b = button(spec.name, spec.caption);
+        row->addWidget(b);
+        form_->addBrowse(b);
+        if (spec.name == QLatin1String("btnOffset"))
+            connect(b, &QPushButton::clicked, this, &TfrmBaseinfo::offsetDeposit);
+        else if (spec.name == QLatin1String("btnAudit"))
+            connect(b, &QPushButton::clicked, this, [this] { auditRow(true); });
+        else if (spec.name == QLatin1String("btnCancelAudit"))
+            connect(b, &QPushButton::clicked, this, [this] { auditRow(false); });
+        else
+            connect(b, &QPushButton::clicked, this, &TfrmBaseinfo::print);
+    }
+    row->addStretch(1);
+    return bar;
+}
+
+void TfrmBaseinfo::setupGrid() {
+    model_ = new QSqlQueryModel(grid_);
+    grid_->setModel(model_);
+    grid_->setColumns(page_.columns);
+    grid_->setFooterCount(page_.columns.first().field, page_.countLabel);
+    if (page_.amountSum)
+        grid_->setFooterSum(QStringLiteral("expand12"));
+    if (isAuditable(code_))
+        grid_->setAuditedColumn(QStringLiteral("js_man"));
+    grid_->setMinimumSize(gridWidthFor(page_.columns), 360);
+    connect(grid_, &DataGrid::currentRowChanged, this, [this] { showCurrentRow(); });
+}
+
+void TfrmBaseinfo::setupMenu() {
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("popupMenu"));
+    auto addAction = [this](const char* name, const char* caption, auto slot) {
+        QAction* a = menu_->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, slot);
+    };
+    addAction("actAdd", "新增", &TfrmBaseinfo::add);
+    addAction("actEdit", "编辑", &TfrmBaseinfo::edit);
+    addAction("actDelete", "删除", &TfrmBaseinfo::remove);
+    addAction("actExport", "用Excel导出数据", &TfrmBaseinfo::exportGrid);
+    grid_->setPopupMenu(menu_);
+    form_->setPopupMenu(menu_, buttons_.value(QStringLiteral("btnAdd")));
+}
+
+void openBaseinfoWindow(TDM& dm, Prompt& prompt, QWidget* parent, TfrmBaseinfo::Options options) {
+    if (!kindOf(dm.session().functionCode) || !dm.db())
+        return;
+    TfrmBaseinfo window(dm, prompt, parent, std::move(options));
+    window.adjustSize();
+    const QScreen* screen = parent ? parent->screen() : window.screen();
+    if (screen) {
+        const QRect available = screen->availableGeometry();
+        window.resize(window.size().boundedTo(available.size()));
+        QRect r = window.frameGeometry();
+        r.moveCenter(available.center());
+        window.move(r.topLeft());
+    }
+    window.exec();
+}
