@@ -92,7 +92,7 @@ Page operators() {
     p.columns = {{"code", "操作员", C::Text, 80}, {"expand1", "密码", C::Text, 60}};
     for (const Right& r : operatorRights()) {
         p.fields.append({r.caption, r.column, F::Right});
-        p.columns.append({r.column, r.caption, C::Check, 0});
+        p.columns.append({r.column, r.caption, C::Check, 90});
     }
     p.focusOnAdd = "code";
     return p;

@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSqlQueryModel>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using namespace baseinfo;
@@ -45,7 +47,7 @@ int gridWidthFor(const QList<GridColumn>& columns) {
     int width = 24;
     for (const GridColumn& c : columns)
         width += c.width > 0 ? c.width : 70;
-    return std::clamp(width, 360, 760);
+    return std::clamp(width, 360, 1000);
 }
 
 } // namespace
@@ -109,7 +111,6 @@ void TfrmBaseinfo::build() {
     setupMenu();
     form_->addBrowse(grid_);
     form_->setCancelButton(buttons_.value(QStringLiteral("btnCancel")));
-    form_->leaveEdit();
 }
 
 QWidget* TfrmBaseinfo::buildSearch() {
@@ -239,8 +240,7 @@ QWidget* TfrmBaseinfo::buildInputBox() {
     }
     outer->addLayout(form);
     if (rightCount > 0) {
-        auto* title = new QLabel(QStringLiteral("权限："), this);
-        outer->addWidget(title);
+        outer->addSpacing(fontMetrics().height() / 2);
         outer->addLayout(rights);
     }
     box->setMinimumWidth(300);
@@ -309,6 +309,7 @@ void TfrmBaseinfo::setupGrid() {
     if (isAuditable(code_))
         grid_->setAuditedColumn(QStringLiteral("js_man"));
     grid_->setMinimumSize(gridWidthFor(page_.columns), 360);
+    grid_->view()->horizontalHeader()->setStretchLastSection(true);
     connect(grid_, &DataGrid::currentRowChanged, this, [this] { showCurrentRow(); });
 }
 

@@ -12,12 +12,14 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QTableView>
 #include <QVBoxLayout>
 
 TfrmSel_fw::TfrmSel_fw(TDM& dm, Prompt& prompt, bool rentedOnly, QWidget* parent)
@@ -110,7 +112,8 @@ void TfrmSel_fw::setupGrid() {
                        {"yskye", "结余", C::Money, 75},
                        {"expand10", "已入住", C::Check, 55}});
     grid_->setFooterCount(QStringLiteral("expand30"));
-    grid_->setMinimumSize(900, 380);
+    grid_->setMinimumSize(960, 380);
+    grid_->view()->horizontalHeader()->setStretchLastSection(true);
     connect(grid_, &DataGrid::rowActivated, this, &TfrmSel_fw::chooseRow);
 }
 
