@@ -6,86 +6,88 @@ namespace baseinfo {
 
 namespace {
 
-QStringList operatorColumns() {
-    return QStringList{QStringLiteral("code")} + rightColumns();
+Kind kind(int code, int flag, const QString& title, const QString& page) {
+    Kind k;
+    k.code = code;
+    k.flag = flag;
+    k.title = title;
+    k.page = page;
+    return k;
 }
 
 Kind typeList(int code, int flag, const QString& title, const QString& page, const QString& label,
               const QString& requiredLabel) {
-    return {code,  flag,   title, page,     "code",          label,
-            label, "code", {},    {"code"}, {requiredLabel}, {"code"}};
+    Kind k = kind(code, flag, title, page);
+    k.keyColumn = "code";
+    k.label = k.deleteLabel = label;
+    k.required = {"code"};
+    k.requiredLabels = {requiredLabel};
+    k.editable = {"code"};
+    return k;
+}
+
+Kind reservation() {
+    Kind k = kind(Reservation, 29, "订房登记", "订房");
+    k.label = k.deleteLabel = "订房";
+    k.logName = "name";
+    k.required = {"name", "code"};
+    k.requiredLabels = {"订房人", "房号"};
+    k.editable = {"name",    "code",     "bm_id",   "expand30",
+                  "expand1", "expand12", "expand9", "expand20"};
+    return k;
+}
+
+Kind otherIncome() {
+    Kind k = kind(OtherIncome, 8, "其它收入", "收入");
+    k.label = k.deleteLabel = "其它收入";
+    k.logName = "expand3";
+    k.required = {"main_tree"};
+    k.requiredLabels = {"收入类型"};
+    k.editable = {"main_tree", "code",     "bm_id",   "expand30",
+                  "expand3",   "expand12", "expand9", "expand20"};
+    return k;
+}
+
+Kind operators() {
+    Kind k = kind(Operator, 9, "操作员", "操作员");
+    k.keyColumn = "code";
+    k.label = k.deleteLabel = "操作员";
+    k.required = {"code"};
+    k.requiredLabels = {"操作员"};
+    k.editable = QStringList{"code"} + rightColumns();
+    return k;
+}
+
+Kind buildings() {
+    Kind k = kind(Building, 16, "房屋楼栋设置", "地址");
+    k.keyColumn = k.logCode = "expand4";
+    k.label = "楼栋号";
+    k.deleteLabel = "房屋地址";
+    k.required = k.editable = {"expand4", "tp1", "expand18", "code"};
+    k.requiredLabels = {"楼栋号", "房屋类型", "出租类型", "房屋地址"};
+    return k;
+}
+
+Kind otherExpense() {
+    Kind k = kind(OtherExpense, 23, "支出", "支出");
+    k.label = k.deleteLabel = "支出信息";
+    k.logCode = "name";
+    k.required = {"name", "main_tree"};
+    k.requiredLabels = {"支出", "支出类型"};
+    k.editable = {"name", "main_tree", "expand12", "expand9", "zdb", "expand20"};
+    return k;
 }
 
 std::vector<Kind> makeKinds() {
-    std::vector<Kind> k;
-    k.push_back(
-        {Reservation,
-         29,
-         "订房登记",
-         "订房",
-         {},
-         "订房",
-         "订房",
-         "code",
-         "name",
-         {"name", "code"},
-         {"订房人", "房号"},
-         {"name", "code", "bm_id", "expand30", "expand1", "expand12", "expand9", "expand20"}});
-    k.push_back(
-        {OtherIncome,
-         8,
-         "其它收入",
-         "收入",
-         {},
-         "其它收入",
-         "其它收入",
-         "code",
-         "expand3",
-         {"main_tree"},
-         {"收入类型"},
-         {"main_tree", "code", "bm_id", "expand30", "expand3", "expand12", "expand9", "expand20"}});
-    k.push_back({Operator,
-                 9,
-                 "操作员",
-                 "操作员",
-                 "code",
-                 "操作员",
-                 "操作员",
-                 "code",
-                 {},
-                 {"code"},
-                 {"操作员"},
-                 operatorColumns()});
-    k.push_back(typeList(RoomType, 13, "房屋类型", "户型", "房屋类型", "房屋类型"));
-    k.push_back({Building,
-                 16,
-                 "房屋楼栋设置",
-                 "地址",
-                 "expand4",
-                 "楼栋号",
-                 "房屋地址",
-                 "expand4",
-                 {},
-                 {"expand4", "tp1", "expand18", "code"},
-                 {"楼栋号", "房屋类型", "出租类型", "房屋地址"},
-                 {"expand4", "tp1", "expand18", "code"}});
-    k.push_back(typeList(ExpenseType, 22, "支出类型", "护类", "支出类型", "支出类型"));
-    k.push_back({OtherExpense,
-                 23,
-                 "支出",
-                 "支出",
-                 {},
-                 "支出信息",
-                 "支出信息",
-                 "name",
-                 {},
-                 {"name", "main_tree"},
-                 {"支出", "支出类型"},
-                 {"name", "main_tree", "expand12", "expand9", "zdb", "expand20"}});
-    k.push_back(
-        typeList(IncomeType, 114, "其他收入类型", "收入类型", "其他收入类型", "其他收入类型"));
-    k.push_back(typeList(ChargeType, 305, "收费类型", "收费类型", "收费类型", "收费类型名称"));
-    return k;
+    return {reservation(),
+            otherIncome(),
+            operators(),
+            typeList(RoomType, 13, "房屋类型", "户型", "房屋类型", "房屋类型"),
+            buildings(),
+            typeList(ExpenseType, 22, "支出类型", "护类", "支出类型", "支出类型"),
+            otherExpense(),
+            typeList(IncomeType, 114, "其他收入类型", "收入类型", "其他收入类型", "其他收入类型"),
+            typeList(ChargeType, 305, "收费类型", "收费类型", "收费类型", "收费类型名称")};
 }
 
 } // namespace

@@ -21,18 +21,18 @@ enum Code : int {
 };
 
 struct Kind {
-    int code;
-    int flag;
-    QString title;              // the window caption
-    QString page;               // the page name
-    QString keyColumn;          // must be unique within the kind; empty: no check
-    QString label;              // uniqueness messages
-    QString deleteLabel;        // the delete question
-    QString logCode;            // what the log names a row by
-    QString logName;            // and its second column; empty: nothing
-    QStringList required;       // columns that may not be empty ...
-    QStringList requiredLabels; // ... and what the message calls them
-    QStringList editable;       // the columns a save writes
+    int code = 0;
+    int flag = 0;
+    QString title;                            // the window caption and the function title
+    QString page;                             // the page name
+    QString keyColumn;                        // must be unique within the kind; empty: no check
+    QString label;                            // uniqueness messages
+    QString deleteLabel;                      // the delete question
+    QString logCode = QStringLiteral("code"); // what the log names a row by
+    QString logName;                          // and its second column; empty: nothing
+    QStringList required;                     // columns that may not be empty ...
+    QStringList requiredLabels;               // ... and what the message calls them
+    QStringList editable;                     // the columns a save writes
 };
 
 const std::vector<Kind>& kinds();

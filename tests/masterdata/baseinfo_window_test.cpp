@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QTimer>
 
 using namespace baseinfo;
 
@@ -170,12 +171,32 @@ TEST_F(WindowTest, IncomeAuditLocksTheRowForOthers) {
     EXPECT_FALSE(find<QWidget>(*w, "btnSave")->isEnabled());
 }
 
-TEST_F(WindowTest, DocumentLookupListsOnlyThatDocument) {
+TEST_F(WindowTest, JournalOpensOneDocumentAndGetsItsFunctionBack) {
     db().exec(
         "insert into baseinfo(id,flag,name,expand9,dj_h) values"
         "(101,23,'修水管','2020-01-02','Zcd0000001'),(102,23,'换灯泡','2021-03-02','Zcd0000002')");
+    Session& s = dm->session();
+    s.previousFunctionCode = 68;
+    s.functionCode = 2;
+    s.functionTitle = "财务流水帐";
+    QString caption;
+    QStringList listed;
+    int codeWhileOpen = 0;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<TfrmBaseinfo*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(w);
+        caption = w->windowTitle();
+        listed = column(*w, 0);
+        codeWhileOpen = dm->session().functionCode;
+        w->close();
+    });
     TfrmBaseinfo::Options lookup;
     lookup.documentNumber = "Zcd0000001";
-    auto w = open(OtherExpense, lookup);
-    EXPECT_EQ(column(*w, 0), QStringList({"修水管"}));
+    openBaseinfoWindowFor(*dm, prompt, nullptr, OtherExpense, lookup);
+    EXPECT_EQ(caption, "支出");
+    EXPECT_EQ(listed, QStringList({"修水管"}));
+    EXPECT_EQ(codeWhileOpen, OtherExpense);
+    EXPECT_EQ(s.functionCode, 2);
+    EXPECT_EQ(s.previousFunctionCode, 68);
+    EXPECT_EQ(s.functionTitle, "财务流水帐");
 }

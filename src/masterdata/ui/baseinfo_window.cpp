@@ -57,8 +57,9 @@ TfrmBaseinfo::TfrmBaseinfo(TDM& dm, Prompt& prompt, QWidget* parent, Options opt
       kind_(requireKind(code_)), page_(page(code_)), options_(std::move(options)),
       ctr_(*dm.db(), dm.clock()) {
     setObjectName(QStringLiteral("TfrmBaseinfo"));
-    const QString title = dm.session().functionTitle;
-    setWindowTitle(title.isEmpty() ? kind_.title : title);
+    // The kind's title is the function title of its code, also when a window
+    // other than the dispatcher opened the editor.
+    setWindowTitle(kind_.title);
     setSizeGripEnabled(true);
     chooseRoom_ = [this] { return TfrmSel_fw::choose(dm_, prompt_, this); };
     build();
@@ -343,4 +344,20 @@ void openBaseinfoWindow(TDM& dm, Prompt& prompt, QWidget* parent, TfrmBaseinfo::
         window.move(r.topLeft());
     }
     window.exec();
+}
+
+void openBaseinfoWindowFor(TDM& dm, Prompt& prompt, QWidget* parent, int code,
+                           TfrmBaseinfo::Options options) {
+    const Kind* kind = kindOf(code);
+    if (!kind)
+        return;
+    Session& s = dm.session();
+    const Session caller = s;
+    s.previousFunctionCode = caller.functionCode;
+    s.functionCode = code;
+    s.functionTitle = kind->title; // what the log records for the changes made here
+    openBaseinfoWindow(dm, prompt, parent, std::move(options));
+    s.functionCode = caller.functionCode;
+    s.previousFunctionCode = caller.previousFunctionCode;
+    s.functionTitle = caller.functionTitle;
 }

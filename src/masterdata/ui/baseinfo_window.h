@@ -109,3 +109,9 @@ private:
 // modal and centred, and returns when it is closed.
 void openBaseinfoWindow(TDM& dm, Prompt& prompt, QWidget* parent,
                         TfrmBaseinfo::Options options = {});
+
+// For windows that open the editor themselves (the financial journal with a
+// document number, a room's reservations): the function code and title are
+// those of `code` while the editor is open and the caller's again afterwards.
+void openBaseinfoWindowFor(TDM& dm, Prompt& prompt, QWidget* parent, int code,
+                           TfrmBaseinfo::Options options = {});
