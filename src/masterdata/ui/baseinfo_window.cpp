@@ -283,15 +283,15 @@ QWidget* TfrmBaseinfo::buildButtons() {
         else
             form_->addInput(b);
     }
-    for (const Button& spec : page_.buttons) {
-        QPushButton* b = button(spec.name, spec.caption);
+    for (const Button& pageButton : page_.buttons) {
+        QPushButton* b = button(pageButton.name, pageButton.caption);
         row->addWidget(b);
         form_->addBrowse(b);
-        if (spec.name == QLatin1String("btnOffset"))
+        if (pageButton.name == QLatin1String("btnOffset"))
             connect(b, &QPushButton::clicked, this, &TfrmBaseinfo::offsetDeposit);
-        else if (spec.name == QLatin1String("btnAudit"))
+        else if (pageButton.name == QLatin1String("btnAudit"))
             connect(b, &QPushButton::clicked, this, [this] { auditRow(true); });
-        else if (spec.name == QLatin1String("btnCancelAudit"))
+        else if (pageButton.name == QLatin1String("btnCancelAudit"))
             connect(b, &QPushButton::clicked, this, [this] { auditRow(false); });
         else
             connect(b, &QPushButton::clicked, this, &TfrmBaseinfo::print);
