@@ -1,9 +1,13 @@
 #include "report.h"
 
+#include "pdf_text_layer.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <algorithm>
@@ -108,7 +112,21 @@ util::TextResult Report::savePdf(const QString& path) const {
         writer.setCreator(QStringLiteral("栾栖舍租房管理系统"));
         painted = print(writer);
     } // the file is complete once the writer is gone
-    if (painted && QFileInfo(path).size() > 0)
+    if (painted && QFileInfo(path).size() > 0 && nameGlyphsByCommonIdeographs(path))
         return util::TextResult::success(path);
     return util::TextResult::failure(QStringLiteral("保存PDF文件失败：") + path);
+}
+
+bool Report::nameGlyphsByCommonIdeographs(const QString& path) {
+    QFile written(path);
+    if (!written.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray pdf = written.readAll();
+    written.close();
+    const QByteArray renamed = withCommonIdeographs(pdf, printFont());
+    if (renamed == pdf)
+        return true;
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(renamed) == renamed.size() &&
+           file.commit();
 }

@@ -38,6 +38,7 @@ public:
     util::TextResult savePdf(const QString& path) const;
 
 private:
+    static bool nameGlyphsByCommonIdeographs(const QString& path);
     void paintPage(QPainter& painter, const QTextDocument& document, int page, double scale) const;
 
     QString name_;
