@@ -51,7 +51,7 @@ public:
         case SheetCell::Kind::Text:
             return writeText(row, column, cell.text, nullptr);
         case SheetCell::Kind::Number:
-            return worksheet_write_number(sheet_, row, col(column), cell.number,
+            return worksheet_write_number(sheet_, at(row), col(column), cell.number,
                                           numberFormat(cell.decimals));
         case SheetCell::Kind::Date:
         case SheetCell::Kind::DateTime:
@@ -71,11 +71,12 @@ public:
     }
 
 private:
+    static lxw_row_t at(int row) { return static_cast<lxw_row_t>(row); }
     static lxw_col_t col(int column) { return static_cast<lxw_col_t>(column); }
 
     lxw_error writeText(int row, int column, const QString& text, lxw_format* format) {
-        return worksheet_write_string(sheet_, static_cast<lxw_row_t>(row), col(column),
-                                      text.toUtf8().constData(), format);
+        return worksheet_write_string(sheet_, at(row), col(column), text.toUtf8().constData(),
+                                      format);
     }
 
     lxw_error writeDate(int row, int column, const SheetCell& cell) {
@@ -84,7 +85,7 @@ private:
         lxw_datetime when = {d.year(), d.month(),  d.day(),
                              t.hour(), t.minute(), double(t.second())};
         const bool withTime = cell.kind == SheetCell::Kind::DateTime;
-        return worksheet_write_datetime(sheet_, static_cast<lxw_row_t>(row), col(column), &when,
+        return worksheet_write_datetime(sheet_, at(row), col(column), &when,
                                         format(withTime ? "yyyy-mm-dd hh:mm:ss" : "yyyy-mm-dd"));
     }
 
@@ -140,11 +141,14 @@ lxw_error writeSheet(lxw_workbook* workbook, const QString& sheetName,
 
 util::TextResult writeXlsx(const QString& path, const QString& sheetName,
                            const QAbstractItemModel& model, const QList<int>& columns) {
-    const QString failed = QStringLiteral("导出Excel文件出错（%1）：") + path;
+    const auto failed = [&path](lxw_error error) {
+        return util::TextResult::failure(QStringLiteral("导出Excel文件出错（") +
+                                         QString::fromUtf8(lxw_strerror(error)) +
+                                         QStringLiteral("）：") + path);
+    };
     lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
     if (!workbook)
-        return util::TextResult::failure(
-            failed.arg(QString::fromUtf8(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED))));
+        return failed(LXW_ERROR_MEMORY_MALLOC_FAILED);
     const lxw_error written = writeSheet(workbook, sheetName, model, columns);
     // Closing writes the file and frees the workbook, also after a failed cell;
     // half a table must not pass for the export.
@@ -152,7 +156,5 @@ util::TextResult writeXlsx(const QString& path, const QString& sheetName,
     if (written != LXW_NO_ERROR && closed == LXW_NO_ERROR)
         QFile::remove(path);
     const lxw_error error = written != LXW_NO_ERROR ? written : closed;
-    if (error != LXW_NO_ERROR)
-        return util::TextResult::failure(failed.arg(QString::fromUtf8(lxw_strerror(error))));
-    return util::TextResult::success(path);
+    return error == LXW_NO_ERROR ? util::TextResult::success(path) : failed(error);
 }

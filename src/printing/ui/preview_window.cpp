@@ -66,7 +66,10 @@ TFrmPreView::TFrmPreView(const Report& report, Prompt& prompt, FileDialogs& file
     updatePageLabel();
 }
 
-TFrmPreView::~TFrmPreView() = default;
+// The preview paints on printer_, which goes before the dialog's children do.
+TFrmPreView::~TFrmPreView() {
+    delete preview_;
+}
 
 QPushButton* TFrmPreView::addButton(QHBoxLayout* row, const char* name, const QString& text,
                                     void (TFrmPreView::*slot)()) {
