@@ -4,6 +4,7 @@
 #include "data_grid.h"
 #include "date_edit.h"
 #include "enter_navigator.h"
+#include "grid_export.h"
 #include "number_edit.h"
 #include "query_model.h"
 #include "record_form.h"
@@ -312,6 +313,7 @@ void TfrmBaseinfo::setupGrid() {
     grid_->setMinimumSize(gridWidthFor(page_.columns), 360);
     grid_->view()->horizontalHeader()->setStretchLastSection(true);
     connect(grid_, &DataGrid::currentRowChanged, this, [this] { showCurrentRow(); });
+    connectGridExport(dm_, prompt_, *grid_, kind_.title);
 }
 
 void TfrmBaseinfo::setupMenu() {

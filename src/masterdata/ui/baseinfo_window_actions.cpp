@@ -20,7 +20,6 @@ using namespace baseinfo_pages;
 
 namespace {
 const QString kNothingToPrint = QStringLiteral("没有数据打印");
-const QString kNoExportRight = QStringLiteral("没有导出权力！");
 } // namespace
 
 BaseinfoSearch TfrmBaseinfo::search() const {
@@ -204,9 +203,5 @@ void TfrmBaseinfo::pickRoom() {
 }
 
 void TfrmBaseinfo::exportGrid() {
-    if (!dm_.session().mayExport()) {
-        prompt_.warning(kNoExportRight);
-        return;
-    }
     grid_->requestExport();
 }
