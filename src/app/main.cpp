@@ -1,8 +1,10 @@
 #include "clock.h"
 #include "data_folder.h"
+#include "help_window.h"
 #include "login_dialog.h"
 #include "main_window.h"
 #include "message_box_prompt.h"
+#include "system_settings_window.h"
 #include "tdm.h"
 
 #include <QApplication>
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
     int result = 0;
     QTimer::singleShot(0, &window, [&] {
         TLoadForm login(dm, prompt, &window);
+        QObject::connect(&login, &TLoadForm::helpRequested, &login,
+                         [&login](const QString& topic) { showHelp(&login, topic); });
         if (login.exec() != QDialog::Accepted) {
             result = 0;
             QApplication::quit();
@@ -38,6 +42,12 @@ int main(int argc, char** argv) {
         }
         dm.loadRegionTable();
         window.enterSession(login.counters());
+        if (!dm.settings().cs.iszc) {
+            auto* settings = new TfrmSystem2(dm, prompt, &window);
+            QObject::connect(settings, &TfrmSystem2::quitRequested, qApp, &QApplication::quit,
+                             Qt::QueuedConnection);
+            window.showModal(settings);
+        }
     });
     const int code = QApplication::exec();
     return result != 0 ? result : code;

@@ -37,6 +37,9 @@ public:
     // writes ip back to login.ini, runs the shared queries opened at connect
     // and reads the cs settings. The failure message is the one to show.
     Outcome connect();
+    // Closes the main database, so that a restore may replace its file; db()
+    // is null until the next connect().
+    void disconnect() { db_.reset(); }
     void readCsSettings();
 
     // Region codes of identity cards, from regioncode.dat beside the program

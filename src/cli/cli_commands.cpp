@@ -1,8 +1,10 @@
 #include "cli_commands.h"
 
+#include "backup_service.h"
 #include "clock.h"
 #include "data_init.h"
 #include "housekeeping.h"
+#include "restore_job.h"
 #include "tdm.h"
 
 #include <QDir>
@@ -10,9 +12,12 @@
 
 namespace {
 
-const char* const kUsage = "用法: luanqishe-cli <命令> --data DIR\n"
-                           "  init           创建数据文件夹(数据库、login.ini、fields.ini)\n"
-                           "  housekeeping   执行登录时的数据整理，并输出首页的四个计数\n";
+const char* const kUsage =
+    "用法: luanqishe-cli <命令> --data DIR\n"
+    "  init                 创建数据文件夹(数据库、login.ini、fields.ini)\n"
+    "  housekeeping         执行登录时的数据整理，并输出首页的四个计数\n"
+    "  backup --to FILE     把数据库备份到 FILE(扩展名为 .jbk，不覆盖已有文件)\n"
+    "  restore --from FILE  检查备份文件后用它替换数据库(请先关闭程序)\n";
 
 QString option(const QStringList& args, const QString& name) {
     const int i = args.indexOf(name);
@@ -44,6 +49,43 @@ int housekeeping(const QString& dir, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
+QString liveDatabase(const QString& dir) {
+    return QDir(dir).filePath(QStringLiteral("fw.db"));
+}
+
+int backup(const QString& dir, const QString& to, QTextStream& out, QTextStream& err) {
+    const QString target = backupTargetName(to);
+    if (const Outcome o = backupDatabase(liveDatabase(dir), target); !o) {
+        err << "备份数据失败! " << o.message << "\n";
+        return 2;
+    }
+    out << "数据备份成功! " << QFileInfo(target).absoluteFilePath() << "\n";
+    return 0;
+}
+
+int restore(const QString& dir, const QString& from, QTextStream& out, QTextStream& err) {
+    RestoreJob job(liveDatabase(dir), from);
+    Outcome o = job.prepare();
+    if (o)
+        o = job.commit();
+    if (!o) {
+        err << o.message << "\n";
+        return 2;
+    }
+    out << "数据恢复完毕!\n";
+    if (QFileInfo::exists(job.keptPath()))
+        out << "原数据库保留为 " << QFileInfo(job.keptPath()).absoluteFilePath() << "\n";
+    return 0;
+}
+
+// The file named after an option that the command needs.
+bool requireFile(const QString& file, const char* name, QTextStream& err) {
+    if (!file.isEmpty())
+        return true;
+    err << "缺少参数 " << name << " FILE\n" << kUsage;
+    return false;
+}
+
 } // namespace
 
 int runCli(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -58,6 +100,14 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err) {
             return init(dir, out);
         if (command == QLatin1String("housekeeping"))
             return housekeeping(dir, out, err);
+        if (command == QLatin1String("backup")) {
+            const QString to = option(args, QStringLiteral("--to"));
+            return requireFile(to, "--to", err) ? backup(dir, to, out, err) : 1;
+        }
+        if (command == QLatin1String("restore")) {
+            const QString from = option(args, QStringLiteral("--from"));
+            return requireFile(from, "--from", err) ? restore(dir, from, out, err) : 1;
+        }
     } catch (const DbError& e) {
         err << e.message() << "\n";
         return 2;

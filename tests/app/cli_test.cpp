@@ -103,3 +103,81 @@ TEST(Cli, HousekeepingRepairsAndPrintsTheCounters) {
     EXPECT_EQ(db->scalar("select yskye from baseinfo where id=50").toDouble(), 0.0);
     EXPECT_EQ(db->scalar("select max(id) from maxvalue where tablename='baseinfo'").toInt(), 51);
 }
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList clientCodes(const QString& dbFile) {
+    Database::Options o;
+    o.create = false;
+    auto db = Database::openSqlite(dbFile, o);
+    QStringList codes;
+    for (const Row& r : db->select("select code from baseinfo where flag=2 order by id"))
+        codes << r.text("code");
+    return codes;
+}
+
+} // namespace
+
+TEST(Cli, BackupAndRestoreRoundTrip) {
+    TempData data;
+    const QString dir = data.file("office");
+    ASSERT_EQ(cli({"init", "--data", dir}).code, 0);
+    const QString live = QDir(dir).filePath("fw.db");
+    auto db = Database::openSqlite(live, {}); // the program is working meanwhile
+    db->exec("insert into baseinfo(id,flag,code) values(100,2,'张三')");
+
+    const CliRun saved = cli({"backup", "--data", dir, "--to", data.file("2024年3月")});
+    ASSERT_EQ(saved.code, 0) << saved.err.toStdString();
+    EXPECT_TRUE(saved.out.contains("2024年3月.jbk"));
+    db->exec("insert into baseinfo(id,flag,code) values(101,2,'李四')");
+    db.reset();
+
+    const CliRun restored = cli({"restore", "--data", dir, "--from", data.file("2024年3月.jbk")});
+    ASSERT_EQ(restored.code, 0) << restored.err.toStdString();
+    EXPECT_EQ(clientCodes(live), QStringList{"张三"});
+    EXPECT_EQ(clientCodes(live + ".bak"), (QStringList{"张三", "李四"}));
+
+    // A fresh folder can be filled from a backup.
+    const QString fresh = data.file("fresh");
+    QDir().mkpath(fresh);
+    ASSERT_EQ(cli({"restore", "--data", fresh, "--from", data.file("2024年3月.jbk")}).code, 0);
+    EXPECT_EQ(clientCodes(QDir(fresh).filePath("fw.db")), QStringList{"张三"});
+}
+
+TEST(Cli, RefusedBackupOrRestoreEndsNonZeroAndLeavesTheDatabase) {
+    TempData data;
+    ASSERT_EQ(cli({"init", "--data", data.path()}).code, 0);
+    const QString live = data.file("fw.db");
+    ASSERT_EQ(cli({"backup", "--data", data.path(), "--to", data.file("a.jbk")}).code, 0);
+    const QByteArray backup = fileBytes(data.file("a.jbk"));
+
+    QFile text(data.file("notes.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray("not a backup\n").repeated(300));
+    text.close();
+    QFile cut(data.file("cut.jbk"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(backup.left(backup.size() / 2));
+    cut.close();
+
+    const QByteArray before = fileBytes(live);
+    const CliRun existing = cli({"backup", "--data", data.path(), "--to", data.file("a.txt")});
+    EXPECT_NE(existing.code, 0);
+    EXPECT_TRUE(existing.err.contains("该文件已经存在"));
+    EXPECT_EQ(fileBytes(data.file("a.jbk")), backup);
+    for (const QString& bad : {data.file("notes.txt"), data.file("cut.jbk")}) {
+        const CliRun r = cli({"restore", "--data", data.path(), "--from", bad});
+        EXPECT_NE(r.code, 0) << bad.toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+    EXPECT_EQ(fileBytes(live), before);
+    EXPECT_FALSE(QFile::exists(live + ".bak"));
+    EXPECT_NE(cli({"backup", "--data", data.path()}).code, 0);
+    EXPECT_NE(cli({"restore", "--data", data.path()}).code, 0);
+    EXPECT_NE(cli({"backup", "--data", data.file("nowhere"), "--to", data.file("b.jbk")}).code, 0);
+}

@@ -8,6 +8,7 @@
 #include "login_service.h"
 #include "password_dialog.h"
 #include "prompt.h"
+#include "system_settings_window.h"
 #include "tdm.h"
 
 #include <QAction>
@@ -132,6 +133,18 @@ void TfrmMain::registerWindows() {
     d.registerWindow(functions::ChangePassword,
                      [this, title] { showModal(new TfrmSmallForm(dm_, prompt_, this), title()); });
     d.registerWindow(functions::About, [this] { showModal(new TfrmWelcome(this)); });
+    d.registerWindow(functions::BasicSettings, [this] {
+        auto* w = new TfrmSystem2(dm_, prompt_, this);
+        connect(w, &TfrmSystem2::quitRequested, qApp, &QApplication::quit, Qt::QueuedConnection);
+        showModal(w);
+    });
+    for (const int code : {functions::Backup, functions::Restore})
+        d.registerWindow(code, [this, title] {
+            auto* w = new TfrmSmallForm(dm_, prompt_, this);
+            connect(w, &TfrmSmallForm::quitRequested, qApp, &QApplication::quit,
+                    Qt::QueuedConnection);
+            showModal(w, title());
+        });
     d.registerWindow(
         functions::HomePage, [this] { showHomePage(); }, false);
     d.registerWindow(

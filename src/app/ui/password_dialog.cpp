@@ -1,5 +1,8 @@
 #include "password_dialog.h"
 
+#include "backup_pages.h"
+#include "desktop_file_dialogs.h"
+#include "function_codes.h"
 #include "login_service.h"
 #include "prompt.h"
 #include "tdm.h"
@@ -12,13 +15,53 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TfrmSmallForm::TfrmSmallForm(TDM& dm, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), dm_(dm), prompt_(prompt) {
+TfrmSmallForm::TfrmSmallForm(TDM& dm, Prompt& prompt, QWidget* parent, FileDialogs* files)
+    : QDialog(parent), dm_(dm), prompt_(prompt),
+      ownFiles_(files ? nullptr : std::make_unique<DesktopFileDialogs>(this)),
+      files_(files ? files : ownFiles_.get()) {
     setObjectName(QStringLiteral("frmSmallForm"));
     auto* layout = new QVBoxLayout(this);
     pages_ = new QTabWidget(this);
     pages_->addTab(buildPasswordPage(), QStringLiteral("更改密码"));
+    addWorkerPages();
     layout->addWidget(pages_);
+    showPageOfFunction();
+}
+
+TfrmSmallForm::~TfrmSmallForm() = default;
+
+void TfrmSmallForm::addWorkerPages() {
+    auto* backup = new BackupPage(dm_, prompt_, *files_, this);
+    backup->setObjectName(QStringLiteral("pageBackup"));
+    auto* restore = new RestorePage(dm_, prompt_, *files_, this);
+    restore->setObjectName(QStringLiteral("pageRestore"));
+    pages_->addTab(backup, QStringLiteral("本期数据备份"));
+    pages_->addTab(restore, QStringLiteral("本期数据恢复"));
+    for (WorkerPage* page : {static_cast<WorkerPage*>(backup), static_cast<WorkerPage*>(restore)})
+        connect(page, &WorkerPage::closeRequested, this, &QDialog::accept);
+    connect(restore, &RestorePage::restored, this, [this] {
+        accept();
+        emit quitRequested();
+    });
+    backup_ = backup;
+    restore_ = restore;
+}
+
+void TfrmSmallForm::showPageOfFunction() {
+    int shown = 0;
+    if (dm_.session().functionCode == functions::Backup)
+        shown = 1;
+    else if (dm_.session().functionCode == functions::Restore)
+        shown = 2;
+    for (int i = 0; i < pages_->count(); ++i)
+        pages_->setTabVisible(i, i == shown);
+    pages_->setCurrentIndex(shown);
+}
+
+void TfrmSmallForm::reject() {
+    if (backup_->isBusy() || restore_->isBusy())
+        return;
+    QDialog::reject();
 }
 
 QWidget* TfrmSmallForm::buildPasswordPage() {

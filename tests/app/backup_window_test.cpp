@@ -1,0 +1,124 @@
+#include "backup_service.h"
+#include "clock.h"
+#include "function_codes.h"
+#include "password_dialog.h"
+#include "scripted_file_dialogs.h"
+#include "scripted_prompt.h"
+#include "tdm.h"
+#include "temp_data.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BackupWindowTest : ::testing::Test {
+    TempData data;
+    FixedClock clock{QDate(2024, 3, 20)};
+    ScriptedPrompt prompt;
+    ScriptedFileDialogs files;
+    std::unique_ptr<TDM> dm;
+
+    void SetUp() override {
+        dm = std::make_unique<TDM>(data.path(), clock);
+        ASSERT_TRUE(dm->connect().ok);
+        dm->session().operatorName = "王会计";
+        dm->session().rights.insert("expand17");
+        auto fail = [](const QString& f) { ADD_FAILURE() << f.toStdString(); };
+        prompt.setFailureHandler(fail);
+        files.setFailureHandler(fail);
+    }
+    std::unique_ptr<TfrmSmallForm> open(int code) {
+        dm->session().functionCode = code;
+        auto f = std::make_unique<TfrmSmallForm>(*dm, prompt, nullptr, &files);
+        f->show();
+        return f;
+    }
+    static QPushButton* ok(TfrmSmallForm& f) {
+        return f.pages()->currentWidget()->findChild<QPushButton*>("btnOk");
+    }
+    int clients() { return dm->db()->scalar("select count(*) from baseinfo where flag=2").toInt(); }
+};
+
+} // namespace
+
+TEST_F(BackupWindowTest, TheFunctionCodePicksThePage) {
+    const std::pair<int, QString> cases[] = {{functions::ChangePassword, "更改密码"},
+                                             {functions::Backup, "本期数据备份"},
+                                             {functions::Restore, "本期数据恢复"}};
+    for (const auto& [code, title] : cases) {
+        auto f = open(code);
+        const int current = f->pages()->currentIndex();
+        EXPECT_EQ(f->pages()->tabText(current), title);
+        for (int i = 0; i < f->pages()->count(); ++i)
+            EXPECT_EQ(f->pages()->isTabVisible(i), i == current) << title.toStdString();
+    }
+}
+
+TEST_F(BackupWindowTest, BackupNamesTheFileAndRefusesAnExistingOne) {
+    auto f = open(functions::Backup);
+    QWidget* page = f->pages()->currentWidget();
+    EXPECT_EQ(page->findChild<QLineEdit*>("edtOperator")->text(), "王会计");
+    EXPECT_EQ(page->findChild<QLineEdit*>("edtDate")->text(), "2024-03-20");
+
+    files.queueAnswer(data.file("2024年3月"));
+    QTest::mouseClick(ok(*f), Qt::LeftButton);
+    EXPECT_EQ(prompt.lastText(), "数据备份成功!");
+    EXPECT_TRUE(checkBackupFile(data.file("2024年3月.jbk")).ok);
+    EXPECT_EQ(f->result(), int(QDialog::Accepted));
+
+    files.queueAnswer(data.file("2024年3月.txt"));
+    QTest::mouseClick(ok(*f), Qt::LeftButton);
+    EXPECT_EQ(prompt.lastText(), kBackupExists);
+
+    dm->session().rights.clear();
+    QTest::mouseClick(ok(*f), Qt::LeftButton);
+    EXPECT_EQ(prompt.lastText(), "你没数据操作权力，不能操作数据！");
+    EXPECT_EQ(files.requests().size(), 2);
+}
+
+TEST_F(BackupWindowTest, RestorePutsTheBackupBackAndEndsTheProgram) {
+    dm->db()->exec("insert into baseinfo(id,flag,code) values(100,2,'张三')");
+    ASSERT_TRUE(backupDatabase(dm->filePath("fw.db"), data.file("a.jbk")).ok);
+    dm->db()->exec("insert into baseinfo(id,flag,code) values(101,2,'李四')");
+
+    auto f = open(functions::Restore);
+    QSignalSpy quit(f.get(), &TfrmSmallForm::quitRequested);
+    files.queueAnswer(data.file("a.jbk"));
+    prompt.queueAnswer(false); // "确定要恢复吗?" answered No
+    QTest::mouseClick(ok(*f), Qt::LeftButton);
+    EXPECT_EQ(prompt.lastText(), "确定要恢复吗?");
+    ASSERT_NE(dm->db(), nullptr);
+    EXPECT_EQ(clients(), 2);
+
+    files.queueAnswer(data.file("a.jbk"));
+    prompt.queueAnswer(true);
+    QTest::mouseClick(ok(*f), Qt::LeftButton);
+    EXPECT_EQ(prompt.lastText(), "数据恢复完毕!");
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_EQ(dm->db(), nullptr); // closed until the program starts again
+    ASSERT_TRUE(dm->connect().ok);
+    EXPECT_EQ(clients(), 1);
+}
+
+TEST_F(BackupWindowTest, ARefusedRestoreKeepsTheProgramWorking) {
+    QFile text(data.file("notes.jbk"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray("这不是备份\n").repeated(200));
+    text.close();
+
+    auto f = open(functions::Restore);
+    QSignalSpy quit(f.get(), &TfrmSmallForm::quitRequested);
+    files.queueAnswer(data.file("notes.jbk"));
+    prompt.queueAnswer(true);
+    QTest::mouseClick(ok(*f), Qt::LeftButton);
+    EXPECT_EQ(prompt.lastText(), "所选文件不是数据库文件，不能恢复！");
+    EXPECT_EQ(quit.count(), 0);
+    ASSERT_NE(dm->db(), nullptr);
+    EXPECT_EQ(clients(), 0);
+}
