@@ -2,11 +2,13 @@
 
 #include "about_box.h"
 #include "action_panel.h"
+#include "baseinfo_window.h"
 #include "dispatcher.h"
 #include "function_codes.h"
 #include "home_page.h"
 #include "login_service.h"
 #include "password_dialog.h"
+#include "print_actions.h"
 #include "prompt.h"
 #include "system_settings_window.h"
 #include "tdm.h"
@@ -41,7 +43,7 @@ constexpr ToolButton kToolBar[] = {
 } // namespace
 
 TfrmMain::TfrmMain(TDM& dm, Prompt& prompt, QWidget* parent)
-    : QMainWindow(parent), dm_(dm), prompt_(prompt) {
+    : QMainWindow(parent), dm_(dm), prompt_(prompt), files_(this) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kMainCaption);
     dispatcher_ = new Dispatcher(dm_, prompt_, this);
@@ -132,6 +134,16 @@ void TfrmMain::registerWindows() {
         false);
     d.registerWindow(functions::ChangePassword,
                      [this, title] { showModal(new TfrmSmallForm(dm_, prompt_, this), title()); });
+    for (int code : {functions::Reservation, functions::OtherIncome, functions::Operators,
+                     functions::RoomTypes, functions::Buildings, functions::ExpenseTypes,
+                     functions::OtherExpense, functions::IncomeTypes, functions::ChargeTypes})
+        d.registerWindow(code, [this] {
+            TfrmBaseinfo::Options options;
+            options.print = [this](int flag, qint64 id) {
+                printBaseinfoDocument(dm_, prompt_, files_, this, flag, id);
+            };
+            openBaseinfoWindow(dm_, prompt_, this, options);
+        });
     d.registerWindow(functions::About, [this] { showModal(new TfrmWelcome(this)); });
     d.registerWindow(functions::BasicSettings, [this] {
         auto* w = new TfrmSystem2(dm_, prompt_, this);
@@ -140,7 +152,7 @@ void TfrmMain::registerWindows() {
     });
     for (const int code : {functions::Backup, functions::Restore})
         d.registerWindow(code, [this, title] {
-            auto* w = new TfrmSmallForm(dm_, prompt_, this);
+            auto* w = new TfrmSmallForm(dm_, prompt_, this, &files_);
             connect(w, &TfrmSmallForm::quitRequested, qApp, &QApplication::quit,
                     Qt::QueuedConnection);
             showModal(w, title());

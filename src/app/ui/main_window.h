@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop_file_dialogs.h"
+
 #include <QHash>
 #include <QMainWindow>
 
@@ -39,6 +41,7 @@ private:
 
     TDM& dm_;
     Prompt& prompt_;
+    DesktopFileDialogs files_;
     Dispatcher* dispatcher_;
     QMdiArea* mdi_;
     TfrmMain_tp* home_ = nullptr;
