@@ -2,6 +2,8 @@
 
 #include "clock.h"
 #include "dispatcher.h"
+#include "help_topics.h"
+#include "help_window.h"
 #include "tdm.h"
 
 #include <QGridLayout>
@@ -106,6 +108,10 @@ QWidget* TfrmMain_tp::buildWorkflowPage() {
             [this, errors] { emit windowRequested(errors->text()); });
     tail->addWidget(errors);
     tail->addStretch();
+    auto* help = new QLabel(QStringLiteral("<a href=\"help\">查看帮助</a>"), page);
+    help->setObjectName(QStringLiteral("lblHelp"));
+    connect(help, &QLabel::linkActivated, this, [this] { showHelp(this, help::kStart); });
+    tail->addWidget(help);
     outer->addLayout(tail);
     outer->addStretch();
     showCounters({});

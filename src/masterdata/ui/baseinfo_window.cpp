@@ -5,6 +5,8 @@
 #include "date_edit.h"
 #include "enter_navigator.h"
 #include "grid_export.h"
+#include "help_topics.h"
+#include "help_window.h"
 #include "number_edit.h"
 #include "query_model.h"
 #include "record_form.h"
@@ -298,6 +300,12 @@ QWidget* TfrmBaseinfo::buildButtons() {
             connect(b, &QPushButton::clicked, this, &TfrmBaseinfo::print);
     }
     row->addStretch(1);
+    auto* help = new QLabel(QStringLiteral("<a href=\"help\">查看帮助</a>"), bar);
+    help->setObjectName(QStringLiteral("lblHelp"));
+    const bool money = code_ == 4 || code_ == 17 || code_ == 84;
+    connect(help, &QLabel::linkActivated, this,
+            [this, money] { showHelp(this, money ? help::kIncomeExpense : help::kMasterData); });
+    row->addWidget(help);
     return bar;
 }
 
