@@ -12,17 +12,6 @@
 
 namespace {
 
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 struct BackupTest : ::testing::Test {
     TempData data;
     FixedClock clock{QDate(2024, 3, 20)};
@@ -71,7 +60,7 @@ TEST_F(BackupTest, BackupChangeRestoreBringsBackTheOldData) {
     const QString target = backup();
     // The copy stands alone: no log beside it, not in WAL mode, and a healthy database of ours.
     EXPECT_FALSE(QFile::exists(target + "-wal"));
-    EXPECT_EQ(bytesOf(target).at(18), 1);
+    EXPECT_EQ(readBytes(target).at(18), 1);
     EXPECT_TRUE(checkBackupFile(target).ok);
 
     addClient(101, "李四");
@@ -100,13 +89,13 @@ TEST_F(BackupTest, AnExistingTargetIsNeverReplaced) {
     const QString target = data.file("old.jbk");
     writeBytes(target, "keep me");
     EXPECT_EQ(backupDatabase(live(), target).message, kBackupExists);
-    EXPECT_EQ(bytesOf(target), "keep me");
+    EXPECT_EQ(readBytes(target), "keep me");
     EXPECT_EQ(QDir(data.path()).entryList({"old.jbk*"}, QDir::Files), QStringList{"old.jbk"});
 }
 
 TEST_F(BackupTest, RestoreRefusesWhatIsNotAHealthyBackupOfOurs) {
     addClient(100, "张三");
-    const QByteArray good = bytesOf(backup());
+    const QByteArray good = readBytes(backup());
 
     auto makeFile = [&](const QString& name, const QByteArray& bytes) {
         writeBytes(data.file(name), bytes);
@@ -140,18 +129,18 @@ TEST_F(BackupTest, RestoreRefusesWhatIsNotAHealthyBackupOfOurs) {
         {data.file("missing.jbk"), "不存在"},
     };
     dm->disconnect(); // so that fw.db holds every byte and can be compared
-    const QByteArray before = bytesOf(live());
+    const QByteArray before = readBytes(live());
     ASSERT_FALSE(before.isEmpty());
     for (const auto& [file, reason] : cases) {
-        const QByteArray chosen = bytesOf(file);
+        const QByteArray chosen = readBytes(file);
         RestoreJob job(live(), file);
         const Outcome o = job.prepare();
         EXPECT_FALSE(o.ok) << file.toStdString();
         EXPECT_TRUE(o.message.contains(reason))
             << file.toStdString() << ": " << o.message.toStdString();
-        EXPECT_EQ(bytesOf(file), chosen) << "the chosen file is left as it was";
+        EXPECT_EQ(readBytes(file), chosen) << "the chosen file is left as it was";
     }
-    EXPECT_EQ(bytesOf(live()), before);
+    EXPECT_EQ(readBytes(live()), before);
     EXPECT_FALSE(QFile::exists(live() + ".restore"));
     EXPECT_FALSE(QFile::exists(live() + ".bak"));
     EXPECT_FALSE(QFile::exists(data.file("notes.jbk-wal")));

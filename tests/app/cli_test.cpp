@@ -106,11 +106,6 @@ TEST(Cli, HousekeepingRepairsAndPrintsTheCounters) {
 
 namespace {
 
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList clientCodes(const QString& dbFile) {
     Database::Options o;
     o.create = false;
@@ -154,7 +149,7 @@ TEST(Cli, RefusedBackupOrRestoreEndsNonZeroAndLeavesTheDatabase) {
     ASSERT_EQ(cli({"init", "--data", data.path()}).code, 0);
     const QString live = data.file("fw.db");
     ASSERT_EQ(cli({"backup", "--data", data.path(), "--to", data.file("a.jbk")}).code, 0);
-    const QByteArray backup = fileBytes(data.file("a.jbk"));
+    const QByteArray backup = readBytes(data.file("a.jbk"));
 
     QFile text(data.file("notes.txt"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -165,17 +160,17 @@ TEST(Cli, RefusedBackupOrRestoreEndsNonZeroAndLeavesTheDatabase) {
     cut.write(backup.left(backup.size() / 2));
     cut.close();
 
-    const QByteArray before = fileBytes(live);
+    const QByteArray before = readBytes(live);
     const CliRun existing = cli({"backup", "--data", data.path(), "--to", data.file("a.txt")});
     EXPECT_NE(existing.code, 0);
     EXPECT_TRUE(existing.err.contains("该文件已经存在"));
-    EXPECT_EQ(fileBytes(data.file("a.jbk")), backup);
+    EXPECT_EQ(readBytes(data.file("a.jbk")), backup);
     for (const QString& bad : {data.file("notes.txt"), data.file("cut.jbk")}) {
         const CliRun r = cli({"restore", "--data", data.path(), "--from", bad});
         EXPECT_NE(r.code, 0) << bad.toStdString();
         EXPECT_FALSE(r.err.isEmpty());
     }
-    EXPECT_EQ(fileBytes(live), before);
+    EXPECT_EQ(readBytes(live), before);
     EXPECT_FALSE(QFile::exists(live + ".bak"));
     EXPECT_NE(cli({"backup", "--data", data.path()}).code, 0);
     EXPECT_NE(cli({"restore", "--data", data.path()}).code, 0);

@@ -3,6 +3,8 @@
 #include "schema.h"
 
 #include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
 
 TempData::TempData() {
     dir_.setAutoRemove(true);
@@ -18,4 +20,15 @@ std::unique_ptr<Database> TempData::openDb(const QString& name) const {
 
 QString sourceDir() {
     return qEnvironmentVariable("LQS_SOURCE_DIR");
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
 }

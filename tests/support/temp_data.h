@@ -21,3 +21,8 @@ private:
 
 // The source tree, for test fixtures shipped with the code.
 QString sourceDir();
+
+// A file's bytes (empty when it cannot be read), and a file written whole
+// (a failure is a test failure).
+QByteArray readBytes(const QString& path);
+void writeBytes(const QString& path, const QByteArray& bytes);

@@ -8,12 +8,6 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 QString shippedFile(const QString& name) {
     const QString root =
         sourceDir().isEmpty() ? QStringLiteral(UTIL_TESTS_SOURCE_DIR) : sourceDir();
@@ -30,23 +24,23 @@ class RegionFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         // Out of order on purpose, with a CRLF line and lines to skip.
-        writeFile(data.file("regioncode.dat"), "\xEF\xBB\xBF"
-                                               "110000,北京市\n"
-                                               "# comment,line\n"
-                                               "\n"
-                                               "320000,江苏省\r\n"
-                                               "110100,city\n"
-                                               "320100,南京市\n"
-                                               "500000,重庆市\n"
-                                               "500200,county\n"
-                                               "810000,香港特别行政区\n"
-                                               "320200,\n"
-                                               "32030,徐州市\n"
-                                               "3203000,徐州市\n"
-                                               "32030a,徐州市\n"
-                                               "320300,徐州市,extra\n"
-                                               "320500 苏州市\n"
-                                               "100000,too low\n");
+        writeBytes(data.file("regioncode.dat"), "\xEF\xBB\xBF"
+                                                "110000,北京市\n"
+                                                "# comment,line\n"
+                                                "\n"
+                                                "320000,江苏省\r\n"
+                                                "110100,city\n"
+                                                "320100,南京市\n"
+                                                "500000,重庆市\n"
+                                                "500200,county\n"
+                                                "810000,香港特别行政区\n"
+                                                "320200,\n"
+                                                "32030,徐州市\n"
+                                                "3203000,徐州市\n"
+                                                "32030a,徐州市\n"
+                                                "320300,徐州市,extra\n"
+                                                "320500 苏州市\n"
+                                                "100000,too low\n");
         ASSERT_TRUE(table.load(data.file("regioncode.dat")));
     }
     TempData data;
@@ -86,15 +80,15 @@ TEST(RegionTable, MissingOrEmptyFileLoadsNothing) {
     EXPECT_TRUE(table.isEmpty());
     EXPECT_EQ(regionOf(table, QStringLiteral("110101")), QStringLiteral("<none>"));
 
-    writeFile(data.file("junk.dat"), "# nothing\n\nabc\n12345,x\n");
+    writeBytes(data.file("junk.dat"), "# nothing\n\nabc\n12345,x\n");
     EXPECT_FALSE(table.load(data.file("junk.dat")));
     EXPECT_FALSE(table.load(data.path())); // a folder is no file
 }
 
 TEST(RegionTable, LoadReplacesTheTable) {
     TempData data;
-    writeFile(data.file("a.dat"), "110000,北京市\n");
-    writeFile(data.file("b.dat"), "320000,江苏省\n");
+    writeBytes(data.file("a.dat"), "110000,北京市\n");
+    writeBytes(data.file("b.dat"), "320000,江苏省\n");
     util::RegionTable table;
     ASSERT_TRUE(table.load(data.file("a.dat")));
     ASSERT_TRUE(table.load(data.file("b.dat")));
