@@ -125,3 +125,18 @@ TEST_F(ShellTest, LoginDialogStaysOpenOnAWrongPassword) {
     EXPECT_EQ(f.result(), int(QDialog::Accepted));
     EXPECT_EQ(rememberedLoginCode(*dm), "system");
 }
+
+TEST_F(ShellTest, ShortcutKeysReachTheirFunctionFromTheHomePage) {
+    start();
+    login();
+    TfrmMain w(*dm, prompt);
+    w.show();
+    w.enterSession({});
+    QString title;
+    w.dispatcher().registerWindow(functions::MonthlyReading,
+                                  [&] { title = dm->session().functionTitle; });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QTest::keyClick(w.homePage(), Qt::Key_F2);
+    EXPECT_EQ(title, "每月抄表");
+}

@@ -117,3 +117,13 @@ TEST(TDM, ALayoutFileThatIsNotADatabaseOnlyTurnsLayoutsOff) {
     EXPECT_EQ(dm.layoutDb(), nullptr);
     EXPECT_TRUE(dm.connect().ok);
 }
+
+TEST(TDM, RegionTableFromTheDataFolderWhenNoneIsBesideTheProgram) {
+    TempData data;
+    FixedClock clock(QDate(2021, 3, 5));
+    TDM dm(data.path(), clock);
+    EXPECT_FALSE(dm.loadRegionTable());
+    writeFile(data.file("regioncode.dat"), "110000,北京市\n110100,city\n");
+    ASSERT_TRUE(dm.loadRegionTable());
+    EXPECT_EQ(dm.regions().size(), 2);
+}
