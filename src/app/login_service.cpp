@@ -84,11 +84,17 @@ Outcome changePassword(TDM& dm, const QString& operatorCode, const QString& oldP
     if (newPassword.trimmed() != confirm.trimmed())
         return Outcome::failure(QStringLiteral("新密码和确认密码不一致!"));
     Database& db = *dm.db();
-    const auto op = findOperator(db, operatorCode.trimmed(), oldPassword.trimmed());
-    if (!op)
-        return Outcome::failure(kWrongPassword);
-    db.update(QStringLiteral("baseinfo"), {{"expand1", passwords::hash(newPassword.trimmed())}},
-              QStringLiteral("flag=9 and code=?"), {operatorCode.trimmed()});
+    try {
+        Transaction tx(db);
+        const auto op = findOperator(db, operatorCode.trimmed(), oldPassword.trimmed());
+        if (!op)
+            return Outcome::failure(kWrongPassword);
+        db.update(QStringLiteral("baseinfo"), {{"expand1", passwords::hash(newPassword.trimmed())}},
+                  QStringLiteral("flag=9 and code=?"), {operatorCode.trimmed()});
+        tx.commit();
+    } catch (const DbError& e) {
+        return Outcome::failure(QStringLiteral("密码修改失败!\n") + e.message());
+    }
     return Outcome::success(QStringLiteral("密码修改成功!"));
 }
 

@@ -4,7 +4,6 @@
 #include "login_dialog.h"
 #include "main_window.h"
 #include "message_box_prompt.h"
-#include "system_settings_window.h"
 #include "tdm.h"
 
 #include <QApplication>
@@ -30,25 +29,18 @@ int main(int argc, char** argv) {
     window.setGeometry(window.screen()->availableGeometry());
     window.showMaximized();
 
-    int result = 0;
     QTimer::singleShot(0, &window, [&] {
         TLoadForm login(dm, prompt, &window);
         QObject::connect(&login, &TLoadForm::helpRequested, &login,
                          [&login](const QString& topic) { showHelp(&login, topic); });
         if (login.exec() != QDialog::Accepted) {
-            result = 0;
             QApplication::quit();
             return;
         }
         dm.loadRegionTable();
         window.enterSession(login.counters());
-        if (!dm.settings().cs.iszc) {
-            auto* settings = new TfrmSystem2(dm, prompt, &window);
-            QObject::connect(settings, &TfrmSystem2::quitRequested, qApp, &QApplication::quit,
-                             Qt::QueuedConnection);
-            window.showModal(settings);
-        }
+        if (!dm.settings().cs.iszc)
+            window.openBasicSettings();
     });
-    const int code = QApplication::exec();
-    return result != 0 ? result : code;
+    return QApplication::exec();
 }

@@ -157,13 +157,6 @@ const std::vector<TDM::NamedQuery>& TDM::namedQueries() {
     return all;
 }
 
-QString TDM::namedQuery(const QString& name) {
-    for (const NamedQuery& q : namedQueries())
-        if (q.name == name)
-            return q.sql;
-    return {};
-}
-
 bool TDM::loadRegionTable() {
     const QString name = QStringLiteral("regioncode.dat");
     const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(name);

@@ -54,7 +54,6 @@ public:
         bool atConnect;
     };
     static const std::vector<NamedQuery>& namedQueries();
-    static QString namedQuery(const QString& name);
 
     QString loginIni() const { return filePath(QStringLiteral("login.ini")); }
     QString fieldsIni() const { return filePath(QStringLiteral("fields.ini")); }

@@ -132,8 +132,6 @@ void TfrmMain::registerWindows() {
     d.registerWindow(
         functions::Browser, [this, title] { showModal(makeBrowser(*dispatcher_, this), title()); },
         false);
-    d.registerWindow(functions::ChangePassword,
-                     [this, title] { showModal(new TfrmSmallForm(dm_, prompt_, this), title()); });
     for (int code : {functions::Reservation, functions::OtherIncome, functions::Operators,
                      functions::RoomTypes, functions::Buildings, functions::ExpenseTypes,
                      functions::OtherExpense, functions::IncomeTypes, functions::ChargeTypes})
@@ -145,12 +143,10 @@ void TfrmMain::registerWindows() {
             openBaseinfoWindow(dm_, prompt_, this, options);
         });
     d.registerWindow(functions::About, [this] { showModal(new TfrmWelcome(this)); });
-    d.registerWindow(functions::BasicSettings, [this] {
-        auto* w = new TfrmSystem2(dm_, prompt_, this);
-        connect(w, &TfrmSystem2::quitRequested, qApp, &QApplication::quit, Qt::QueuedConnection);
-        showModal(w);
-    });
-    for (const int code : {functions::Backup, functions::Restore})
+    d.registerWindow(functions::BasicSettings, [this] { openBasicSettings(); });
+    // One dialog serves the password, backup and restore pages; it shows the
+    // page of the current function code.
+    for (const int code : {functions::ChangePassword, functions::Backup, functions::Restore})
         d.registerWindow(code, [this, title] {
             auto* w = new TfrmSmallForm(dm_, prompt_, this, &files_);
             connect(w, &TfrmSmallForm::quitRequested, qApp, &QApplication::quit,
@@ -166,6 +162,12 @@ void TfrmMain::registerWindows() {
             close();
         },
         false);
+}
+
+void TfrmMain::openBasicSettings() {
+    auto* w = new TfrmSystem2(dm_, prompt_, this);
+    connect(w, &TfrmSystem2::quitRequested, qApp, &QApplication::quit, Qt::QueuedConnection);
+    showModal(w);
 }
 
 void TfrmMain::showHomePage() {

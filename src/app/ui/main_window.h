@@ -28,6 +28,8 @@ public:
 
     // After a successful login: caption, status panels, rights, home page.
     void enterSession(const struct HomeCounters& counters);
+    // TfrmSystem2; a save there ends the program.
+    void openBasicSettings();
     // Shows a dialog modally and centred with the given caption.
     void showModal(class QDialog* dialog, const QString& caption = {});
 
