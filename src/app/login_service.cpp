@@ -14,8 +14,11 @@ const QString kWrongPassword = QStringLiteral("密码错误!");
 // The operator row of that code whose password matches; plain text found on
 // the way is replaced by its hash.
 std::optional<Row> findOperator(Database& db, const QString& code, const QString& password) {
-    const auto rows = db.select(
-        QStringLiteral("select * from baseinfo where flag=9 and code=? order by id"), {code});
+    const auto rows =
+        db.select(QStringLiteral("select * from baseinfo where flag=9 and ") +
+                      db.dialect().sameText(QStringLiteral("code"), QStringLiteral("?")) +
+                      QStringLiteral(" order by id"),
+                  {code});
     for (const Row& r : rows) {
         const QString stored = r.text("expand1");
         if (!passwords::matches(stored, password))
@@ -89,8 +92,11 @@ Outcome changePassword(TDM& dm, const QString& operatorCode, const QString& oldP
         const auto op = findOperator(db, operatorCode.trimmed(), oldPassword.trimmed());
         if (!op)
             return Outcome::failure(kWrongPassword);
-        db.update(QStringLiteral("baseinfo"), {{"expand1", passwords::hash(newPassword.trimmed())}},
-                  QStringLiteral("flag=9 and code=?"), {operatorCode.trimmed()});
+        // An emptied password is no password at all, as a new operator starts.
+        const QString typed = newPassword.trimmed();
+        db.update(QStringLiteral("baseinfo"),
+                  {{"expand1", typed.isEmpty() ? QString() : passwords::hash(typed)}},
+                  QStringLiteral("id=?"), {op->integer("id")});
         tx.commit();
     } catch (const DbError& e) {
         return Outcome::failure(QStringLiteral("密码修改失败!\n") + e.message());

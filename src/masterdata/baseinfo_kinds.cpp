@@ -60,7 +60,7 @@ Kind operators() {
 
 Kind buildings() {
     Kind k = kind(Building, 16, "房屋楼栋设置", "地址");
-    k.keyColumn = k.logCode = "expand4";
+    k.keyColumn = k.logCode = k.deleteLogCode = "expand4";
     k.label = "楼栋号";
     k.deleteLabel = "房屋地址";
     k.required = k.editable = {"expand4", "tp1", "expand18", "code"};
@@ -71,7 +71,8 @@ Kind buildings() {
 Kind otherExpense() {
     Kind k = kind(OtherExpense, 23, "支出", "支出");
     k.label = k.deleteLabel = "支出信息";
-    k.logCode = "name";
+    // Expenses have no code: a save logs it empty, a delete logs the title.
+    k.deleteLogCode = "name";
     k.required = {"name", "main_tree"};
     k.requiredLabels = {"支出", "支出类型"};
     k.editable = {"name", "main_tree", "expand12", "expand9", "zdb", "expand20"};

@@ -28,7 +28,8 @@ struct Kind {
     QString keyColumn;                        // must be unique within the kind; empty: no check
     QString label;                            // uniqueness messages
     QString deleteLabel;                      // the delete question
-    QString logCode = QStringLiteral("code"); // what the log names a row by
+    QString logCode = QStringLiteral("code"); // what the log names a saved row by
+    QString deleteLogCode = logCode;          // and a deleted one
     QString logName;                          // and its second column; empty: nothing
     QStringList required;                     // columns that may not be empty ...
     QStringList requiredLabels;               // ... and what the message calls them

@@ -54,7 +54,8 @@ Outcome Tclass_ctr_Baseinfo::remove(const Session& s, int code, qint64 id) {
     const Kind& kind = *kindOf(code);
     try {
         const QString logCode =
-            db_.scalar(QStringLiteral("select %1 from baseinfo where id=?").arg(kind.logCode), {id})
+            db_.scalar(QStringLiteral("select %1 from baseinfo where id=?").arg(kind.deleteLogCode),
+                       {id})
                 .toString();
         recordlog::remove(db_, s, clock_, QStringLiteral("baseinfo"), id, logCode);
         return Outcome::success();

@@ -20,10 +20,10 @@ const QString kTable = QStringLiteral("baseinfo");
 const QString kShortBuildingCode = QStringLiteral("楼栋号太短，至少2个字节！");
 const QString kRowGone = QStringLiteral("该数据已经不存在，请刷新后再操作!");
 
-Money moneyOf(const QVariant& v) {
+double amountOf(const QVariant& v) {
     if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    return Money::fromYuan(v.toDouble());
+        return v.value<Money>().yuan();
+    return v.toDouble();
 }
 
 // A type reference of 0 is no type at all.
@@ -113,9 +113,13 @@ QVariantMap Tclass_ctr_Baseinfo::completeValues(const Session& s, const Kind& ki
     if (!kind.keyColumn.isEmpty())
         values.insert(kind.keyColumn, values.value(kind.keyColumn).toString().trimmed());
     if (isMoneyDocument(kind.code)) {
-        const Money amount = moneyOf(values.value(QStringLiteral("expand12")));
-        values.insert(QStringLiteral("expand12"), QVariant::fromValue(amount));
-        values.insert(QStringLiteral("dxze"), util::chineseMoney(amount));
+        // Kept as typed until checkSave has refused an amount out of range.
+        const double amount = amountOf(values.value(QStringLiteral("expand12")));
+        if (Money::fits(amount)) {
+            const Money m = Money::fromYuan(amount);
+            values.insert(QStringLiteral("expand12"), QVariant::fromValue(m));
+            values.insert(QStringLiteral("dxze"), util::chineseMoney(m));
+        }
     }
     if (kind.code == OtherIncome || kind.code == OtherExpense) {
         const QVariant type = db_.scalar(
@@ -149,6 +153,8 @@ Outcome Tclass_ctr_Baseinfo::checkSave(const Session& s, const Kind& kind,
     if (kind.code == Building &&
         gbk::byteLength(values.value(QStringLiteral("expand4")).toString()) < 2)
         return Outcome::failure(kShortBuildingCode);
+    if (isMoneyDocument(kind.code))
+        return guards::isAmount(amountOf(values.value(QStringLiteral("expand12"))));
     return Outcome::success();
 }
 
@@ -156,13 +162,13 @@ Outcome Tclass_ctr_Baseinfo::checkUnique(const Kind& kind, const QString& key,
                                          const std::optional<Row>& stored) {
     if (kind.keyColumn.isEmpty())
         return Outcome::success();
-    QString sql =
-        QStringLiteral("select id from baseinfo where flag=? and %1=?").arg(kind.keyColumn);
+    QString sql = QStringLiteral("select id from baseinfo where flag=? and ") +
+                  db_.dialect().sameText(kind.keyColumn, QStringLiteral("?"));
     QVariantList values = {kind.flag, key};
-    // An edited row may keep its own key.
+    // An edited row may keep its own key, or change only its case.
     if (stored) {
-        sql += QStringLiteral(" and %1<>?").arg(kind.keyColumn);
-        values << stored->text(kind.keyColumn);
+        sql += QStringLiteral(" and id<>?");
+        values << stored->integer(QStringLiteral("id"));
     }
     if (db_.exists(sql, values))
         return Outcome::failure(kind.label + QStringLiteral("已经存在,请输入其他") + kind.label);

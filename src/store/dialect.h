@@ -22,6 +22,9 @@ public:
     // Appended to a select to keep its first row.
     virtual QString limit1() const = 0;
     virtual QString boolean(bool value) const = 0;
+    // Equality of two texts ignoring the case of ASCII letters, the way codes,
+    // names and logins compare.
+    virtual QString sameText(const QString& a, const QString& b) const = 0;
     // True when a text expression is null or empty.
     QString isEmpty(const QString& text) const {
         return QStringLiteral("coalesce(%1,'')=''").arg(text);

@@ -40,6 +40,10 @@ public:
     QString boolean(bool value) const override {
         return value ? QStringLiteral("1") : QStringLiteral("0");
     }
+    // NOCASE folds ASCII letters only, so 张三 and 張三 stay different.
+    QString sameText(const QString& a, const QString& b) const override {
+        return QStringLiteral("(%1)=(%2) collate nocase").arg(a, b);
+    }
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "guards.h"
 
+#include "money.h"
+
 #include "session.h"
 
 #include <cmath>
@@ -28,6 +30,16 @@ Outcome isNumber(const QString& text) {
     bool ok = false;
     const double v = t.toDouble(&ok);
     return ok && std::isfinite(v) ? Outcome::success() : Outcome::failure(kNotANumber);
+}
+
+Outcome isAmount(const QString& text) {
+    if (Outcome n = isNumber(text); !n)
+        return n;
+    return isAmount(text.trimmed().isEmpty() ? 0.0 : text.trimmed().toDouble());
+}
+
+Outcome isAmount(double yuan) {
+    return Money::fits(yuan) ? Outcome::success() : Outcome::failure(Money::kTooLarge);
 }
 
 Outcome required(const QString& value, const QString& label) {

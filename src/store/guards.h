@@ -22,6 +22,9 @@ Outcome mayOperateData(const Session& s);
 Outcome notAuditedByAnother(const Session& s, const QString& jsMan);
 // Empty counts as 0.
 Outcome isNumber(const QString& text);
+// A number the program can hold as money (below Money::kLimitYuan).
+Outcome isAmount(const QString& text);
+Outcome isAmount(double yuan);
 Outcome required(const QString& value, const QString& label);
 // Checks the pairs in order and stops at the first empty value.
 Outcome allRequired(const QStringList& values, const QStringList& labels);

@@ -8,20 +8,30 @@ namespace {
 // half they were meant to be (binary doubles cannot hold 2.675 exactly).
 constexpr double kNoise = 1e-7;
 
+constexpr std::int64_t kLimitFen = static_cast<std::int64_t>(Money::kLimitYuan) * 100;
+
 std::int64_t roundHalfAway(double scaled) {
     return static_cast<std::int64_t>(std::llround(scaled + std::copysign(kNoise, scaled)));
 }
 } // namespace
 
+bool Money::fits(double yuan) {
+    return std::isfinite(yuan) && std::fabs(yuan) < kLimitYuan;
+}
+
 Money Money::fromYuan(double yuan) {
     if (!std::isfinite(yuan))
         return Money();
+    if (!fits(yuan))
+        return Money(yuan < 0 ? -kLimitFen : kLimitFen);
     return Money(roundHalfAway(yuan * 100.0));
 }
 
 Money Money::wholeUnits(double yuan) {
     if (!std::isfinite(yuan))
         return Money();
+    if (!fits(yuan))
+        return fromYuan(yuan);
     // nearbyint honours the current rounding mode, which is ties-to-even by default.
     const int saved = std::fegetround();
     std::fesetround(FE_TONEAREST);
@@ -36,7 +46,7 @@ std::optional<Money> Money::parse(const QString& text) {
         return Money();
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    if (!ok || !fits(v))
         return std::nullopt;
     return fromYuan(v);
 }

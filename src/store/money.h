@@ -11,8 +11,16 @@
 class Money {
 public:
     constexpr Money() = default;
+    // The largest amount the program keeps and writes in capitals: amounts are
+    // refused from 10^13 yuan on, well before whole fen overflow 64 bits.
+    static constexpr double kLimitYuan = 1e13;
+    static bool fits(double yuan);
+    inline static const QString kTooLarge =
+        QStringLiteral("金额超出范围，金额的绝对值必须小于10000000000000元(十万亿元)!");
     static constexpr Money fromFen(std::int64_t fen) { return Money(fen); }
     // Two decimals, halves away from zero, robust to binary noise (2.675 -> 2.68).
+    // An amount beyond the limit saturates at it instead of wrapping around;
+    // inputs are refused earlier with kTooLarge.
     static Money fromYuan(double yuan);
     // The whole-unit rule: round(x + 0.01), ties to even, so exact halves go up.
     static Money wholeUnits(double yuan);
@@ -20,7 +28,8 @@ public:
     static Money rounded(double yuan, bool whole) {
         return whole ? wholeUnits(yuan) : fromYuan(yuan);
     }
-    // Accepts "12", "12.5", "-3.25", " 7 "; empty reads as zero. Rejects anything else.
+    // Accepts "12", "12.5", "-3.25", " 7 "; empty reads as zero. Rejects anything
+    // else, amounts beyond the limit included.
     static std::optional<Money> parse(const QString& text);
 
     constexpr std::int64_t fen() const { return fen_; }

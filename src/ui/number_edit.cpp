@@ -21,7 +21,15 @@ void NumberEdit::setValue(double value) {
 }
 
 bool NumberEdit::holdsNumber() const {
-    return guards::isNumber(text()).ok;
+    return validity().ok;
+}
+
+Outcome NumberEdit::validity() const {
+    return guards::isNumber(text());
+}
+
+Outcome MoneyEdit::validity() const {
+    return guards::isAmount(text());
 }
 
 void NumberEdit::focusInEvent(QFocusEvent* event) {
@@ -46,7 +54,7 @@ void NumberEdit::check() {
         setText(QStringLiteral("0"));
         return;
     }
-    if (const Outcome ok = guards::isNumber(text()); !ok) {
+    if (const Outcome ok = validity(); !ok) {
         prompt_.warning(ok.message);
         emit rejected();
         QTimer::singleShot(0, this, [this] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "money.h"
+#include "outcome.h"
 
 #include <QLineEdit>
 
@@ -9,6 +10,7 @@ class Prompt;
 // An edit box for a number: right-aligned, all selected when it takes the
 // focus. Leaving it turns an empty box into "0"; a text that is no number
 // shows "输入不正确,请输入数值型!" through the prompt and keeps the focus.
+// holdsNumber() is false for anything validity() refuses.
 class NumberEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -19,6 +21,8 @@ public:
     // Shown as entered: 12.5, 100.
     void setValue(double value);
     bool holdsNumber() const;
+    // The message for what the box holds, or success.
+    virtual Outcome validity() const;
 
 signals:
     // After the message for a text that is no number was shown.
@@ -36,10 +40,12 @@ private:
 };
 
 // An amount box: a NumberEdit that shows amounts with two decimals.
+// Amounts beyond what the program keeps are refused like a text that is no number.
 class MoneyEdit final : public NumberEdit {
     Q_OBJECT
 public:
     explicit MoneyEdit(Prompt& prompt, QWidget* parent = nullptr) : NumberEdit(prompt, parent) {}
     Money money() const { return Money::fromYuan(value()); }
     void setMoney(Money amount) { setText(amount.toString()); }
+    Outcome validity() const override;
 };

@@ -56,6 +56,14 @@ TEST_F(LoginTest, RefusalsAndTheirMessages) {
     EXPECT_TRUE(attemptLogin(*dm, "zhang", "  secret ").outcome.ok);
 }
 
+TEST_F(LoginTest, LoginCodesIgnoreTheCaseOfLatinLetters) {
+    addOperator(50, "zhang", "secret", "");
+    for (const char* code : {"SYSTEM", "System", "system"})
+        EXPECT_TRUE(attemptLogin(*dm, code, "").outcome.ok) << code;
+    EXPECT_TRUE(attemptLogin(*dm, "ZHANG", "secret").outcome.ok);
+    EXPECT_EQ(attemptLogin(*dm, "ZHANG", "SECRET").outcome.message, "密码错误!");
+}
+
 TEST_F(LoginTest, PlainTextPasswordsAreRehashedAtTheirFirstLogin) {
     addOperator(50, "li", "abc", "李会计");
     ASSERT_TRUE(attemptLogin(*dm, "li", "abc").outcome.ok);
@@ -96,8 +104,12 @@ TEST_F(LoginTest, ChangePassword) {
     EXPECT_EQ(ok.message, "密码修改成功!");
     EXPECT_FALSE(attemptLogin(*dm, "zhang", "").outcome.ok);
     EXPECT_TRUE(attemptLogin(*dm, "zhang", "new1").outcome.ok);
+    // The code may be typed in another case; an emptied password is no password.
+    ASSERT_TRUE(changePassword(*dm, "ZHANG", "new1", "", "").ok);
+    EXPECT_EQ(dm->db()->scalar("select expand1 from baseinfo where id=50").toString(), "");
+    EXPECT_TRUE(attemptLogin(*dm, "zhang", "").outcome.ok);
     dm->session().rights.clear();
-    EXPECT_EQ(changePassword(*dm, "zhang", "new1", "x", "x").message,
+    EXPECT_EQ(changePassword(*dm, "zhang", "", "x", "x").message,
               "你没数据操作权力，不能操作数据！");
 }
 

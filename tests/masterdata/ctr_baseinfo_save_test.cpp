@@ -22,6 +22,15 @@ TEST_F(BaseinfoTest, KeyedKindsRefuseDuplicatesButAcceptTheirOwnName) {
     saved(admin, Operator, {{"code", "小李"}});
     EXPECT_EQ(saveOutcome(admin, Operator, {{"code", "小李"}}).message,
               "操作员已经存在,请输入其他操作员");
+    // Latin letters compare without case, as the login does.
+    saved(admin, Operator, {{"code", "wang"}});
+    EXPECT_EQ(saveOutcome(admin, Operator, {{"code", "WANG"}}).message,
+              "操作员已经存在,请输入其他操作员");
+    const qint64 abc = saved(admin, RoomType, {{"code", "abc"}});
+    EXPECT_EQ(saveOutcome(admin, RoomType, {{"code", "ABC"}}).message,
+              "房屋类型已经存在,请输入其他房屋类型");
+    EXPECT_TRUE(saveOutcome(admin, RoomType, {{"code", "Abc"}}, abc).ok);
+    db->exec("delete from baseinfo where id=?", {abc});
     EXPECT_EQ(count("select count(*) from baseinfo where flag=13"), 2);
 }
 
@@ -166,6 +175,31 @@ TEST_F(BaseinfoTest, IncomeAndExpenseTakeTheirTypeText) {
     EXPECT_EQ(out.text("zdb"), "张会计");
     EXPECT_FALSE(out.boolean("expand11"));
     EXPECT_EQ(db->scalar("select gn from log1 order by rowid desc limit 1").toString(), "支出");
+    // An expense has no code: its save logs none, its delete logs the title.
+    EXPECT_EQ(
+        db->scalar("select coalesce(fw_code,'') from log1 order by rowid desc limit 1").toString(),
+        "");
+    ASSERT_TRUE(ctr.remove(BaseinfoTest::in(admin, OtherExpense), OtherExpense, expense).ok);
+    EXPECT_EQ(db->scalar("select fw_code from log1 order by rowid desc limit 1").toString(),
+              "修水管");
+}
+
+TEST_F(BaseinfoTest, AmountsBeyondWhatTheProgramHoldsAreRefused) {
+    const qint64 parking = saved(admin, IncomeType, {{"code", "停车费"}});
+    for (const QVariant& amount : {QVariant(1e20), QVariant("1e20"), QVariant(-1e13),
+                                   QVariant::fromValue(Money::fromFen(1000000000000000))}) {
+        const Outcome o = saveOutcome(admin, OtherIncome,
+                                      {{"main_tree", parking},
+                                       {"code", "A栋#101"},
+                                       {"expand3", "王五"},
+                                       {"expand12", amount}});
+        EXPECT_EQ(o.message, Money::kTooLarge) << amount.toString().toStdString();
+    }
+    EXPECT_EQ(count("select count(*) from baseinfo where flag=8"), 0);
+    saved(admin, OtherIncome,
+          {{"main_tree", parking}, {"code", "A栋#101"}, {"expand12", 9999999999999.99}});
+    EXPECT_EQ(db->scalar("select dxze from baseinfo where flag=8").toString(),
+              "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分");
 }
 
 TEST_F(BaseinfoTest, AFailedSaveLeavesNothingHalfWritten) {

@@ -9,13 +9,14 @@ namespace {
 // A database with every defect the login housekeeping repairs.
 void seedDefects(Database& db) {
     db.exec("insert into baseinfo(id,flag,code,expand10,bm_id,zjyxq,zjyxq_sd,tq_ts,yskye) values"
-            "(10,4,'A#101',1,null,null,null,null,0),"           // rented, nothing set
-            "(11,4,'A#102',0,3,null,null,null,250.5),"          // vacant with a balance
-            "(12,4,'',0,4,null,null,null,0),"                   // no code
-            "(13,4,null,0,5,null,null,null,0),"                 // no code
-            "(14,4,'A#103',1,6,'2021-03-04','2021-02-28',3,0)," // paid up to yesterday
-            "(15,4,'A#104',1,7,'2021-03-10','2021-03-10',5,0)," // due: receivable 03-05
-            "(20,2,'',null,null,null,null,null,0),"             // client without a name
+            "(10,4,'A#101',1,null,null,null,null,0),"               // rented, nothing set
+            "(11,4,'A#102',0,3,null,null,null,250.5),"              // vacant with a balance
+            "(12,4,'',0,4,null,null,null,0),"                       // no code
+            "(13,4,null,0,5,null,null,null,0),"                     // no code
+            "(14,4,'A#103',1,6,'2021-03-04','2021-02-28',3,0),"     // paid up to yesterday
+            "(15,4,'A#104',1,7,'2021-03-10','2021-03-10',5,0),"     // due: receivable 03-05
+            "(16,4,'A#105',1,8,'2021-04-01','2021-04-01',5,250.5)," // rented, owes 250.50
+            "(20,2,'',null,null,null,null,null,0),"                 // client without a name
             "(21,2,'张三','x',null,null,null,null,0)");
     db.exec("update baseinfo set name=code where flag=2");
     db.exec("insert into client_into(id,fw_code,startdate,enddate,zjyxq,kdrq,istrue,jzlx) values"
@@ -40,6 +41,8 @@ TEST(Housekeeping, RepairsEveryDefectAndCounts) {
     EXPECT_EQ(db->scalar("select bm_id from baseinfo where id=10").toInt(), 9999);
     EXPECT_EQ(db->scalar("select count(*) from baseinfo where id in (12,13,20)").toInt(), 0);
     EXPECT_EQ(db->scalar("select yskye from baseinfo where id=11").toDouble(), 0.0);
+    // Only vacant rooms lose their balance: a tenant's debt is carried.
+    EXPECT_EQ(db->scalar("select yskye from baseinfo where id=16").toDouble(), 250.5);
     EXPECT_EQ(db->scalar("select zjyxq from baseinfo where id=10").toString(), "2000-01-01");
     EXPECT_EQ(db->scalar("select zjyxq_sd from baseinfo where id=10").toString(), "2000-01-01");
     EXPECT_EQ(db->scalar("select tq_ts from baseinfo where id=10").toInt(), 5);

@@ -22,8 +22,25 @@ TEST(Money, WholeUnitRuleAddsOneFenThenRoundsHalfToEven) {
     };
     // x + 0.01 turns exact halves into values just above the half: they go up.
     const Case cases[] = {
-        {2.5, 3},       {3.5, 4},   {2.485, 2}, {2.48, 2},      {2.6, 3},
-        {1375.0, 1375}, {-2.5, -2}, {0.0, 0},   {7599.5, 7600},
+        {2.5, 3},
+        {3.5, 4},
+        {2.485, 2},
+        {2.48, 2},
+        {2.6, 3},
+        {1375.0, 1375},
+        {-2.5, -2},
+        {0.0, 0},
+        {7599.5, 7600},
+        // x + 0.01 lands exactly on a half: ties go to the even unit, not away from zero.
+        {2.49, 2},
+        {0.49, 0},
+        {3.49, 4},
+        {-2.51, -2},
+        {-0.51, 0},
+        {-3.51, -4},
+        {-2.49, -2},
+        {-0.49, 0},
+        {-3.49, -3},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Money::wholeUnits(c.in).fen(), c.yuan * 100) << c.in;
@@ -44,4 +61,18 @@ TEST(Money, SumsAreExact) {
     for (int i = 0; i < 1000; ++i)
         total += Money::fromYuan(0.1);
     EXPECT_EQ(total, Money::fromYuan(100.0));
+}
+
+TEST(Money, AmountsBeyondTheLimitAreRefusedNotWrapped) {
+    EXPECT_TRUE(Money::fits(9999999999999.99));
+    EXPECT_FALSE(Money::fits(1e13));
+    EXPECT_FALSE(Money::fits(-1e13));
+    EXPECT_FALSE(Money::fits(1e20));
+    EXPECT_FALSE(Money::parse(QStringLiteral("1e20")).has_value());
+    EXPECT_FALSE(Money::parse(QStringLiteral("-10000000000000")).has_value());
+    EXPECT_EQ(Money::parse(QStringLiteral("9999999999999.99"))->fen(), 999999999999999);
+    // A computed amount that escapes every check saturates with its sign.
+    EXPECT_GT(Money::fromYuan(1e20).fen(), 0);
+    EXPECT_LT(Money::fromYuan(-1e20).fen(), 0);
+    EXPECT_GT(Money::wholeUnits(1e20).fen(), 0);
 }

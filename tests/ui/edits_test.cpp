@@ -50,18 +50,26 @@ TEST_F(EditsTest, NumberBoxChecksItsTextWhenLeft) {
     struct Case {
         QString typed;
         QString after;
-        bool refused;
+        QString refusal;
     };
     const Case cases[] = {
-        {"12a", "12a", true}, {"", "0", false},     {" 7.5", " 7.5", false},
-        {"-3", "-3", false},  {"abc", "abc", true}, {"1,000", "1,000", true},
+        {"12a", "12a", kNotANumber},
+        {"", "0", {}},
+        {" 7.5", " 7.5", {}},
+        {"-3", "-3", {}},
+        {"abc", "abc", kNotANumber},
+        {"1,000", "1,000", kNotANumber},
+        {"1e20", "1e20", Money::kTooLarge},
+        {"-10000000000000", "-10000000000000", Money::kTooLarge},
+        {"9999999999999.99", "9999999999999.99", {}},
     };
     for (const Case& c : cases) {
         prompt.clear();
         leave(amount, c.typed);
         EXPECT_EQ(amount->text(), c.after) << c.typed.toStdString();
-        if (c.refused) {
-            EXPECT_EQ(prompt.texts(), QStringList{kNotANumber}) << c.typed.toStdString();
+        EXPECT_EQ(amount->holdsNumber(), c.refusal.isEmpty()) << c.typed.toStdString();
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(prompt.texts(), QStringList{c.refusal}) << c.typed.toStdString();
             EXPECT_TRUE(eventually([&] { return QApplication::focusWidget() == amount; }))
                 << "keeps the focus";
         } else {

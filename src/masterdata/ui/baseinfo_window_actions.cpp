@@ -91,8 +91,10 @@ void TfrmBaseinfo::focusField(const QString& column) {
 bool TfrmBaseinfo::amountsAreNumbers() {
     for (const Field& field : page_.fields) {
         auto* amount = qobject_cast<NumberEdit*>(fields_.editor(field.column));
-        if (amount && !amount->holdsNumber()) {
-            prompt_.warning(guards::kNotANumber);
+        if (!amount)
+            continue;
+        if (const Outcome valid = amount->validity(); !valid) {
+            prompt_.warning(valid.message);
             amount->setFocus(Qt::OtherFocusReason);
             return false;
         }
