@@ -1,3 +1,4 @@
+#include "app_setup.h"
 #include "clock.h"
 #include "data_folder.h"
 #include "help_window.h"
@@ -7,19 +8,13 @@
 #include "tdm.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QScreen>
 #include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(icons);
-    QApplication::setApplicationName(QStringLiteral("luanqishe"));
-    QApplication::setApplicationDisplayName(QStringLiteral("栾栖舍/澄岭版"));
-    // Without a pinned family Qt may pick Japanese glyph shapes for Chinese text.
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setPointSize(10);
-    QApplication::setFont(font);
+    configureApplication(app);
 
     SystemClock clock;
     TDM dm(resolveDataFolder(), clock);

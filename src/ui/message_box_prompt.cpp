@@ -10,6 +10,8 @@ const QString kTitle = QStringLiteral("提示信息");
 void tell(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, kTitle, text, QMessageBox::Ok, parent);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    // Paths and reasons in a message can be selected and copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     box.exec();
 }
 

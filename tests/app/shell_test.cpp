@@ -1,20 +1,25 @@
+#include "about_box.h"
+#include "app_setup.h"
 #include "clock.h"
 #include "dispatcher.h"
 #include "function_codes.h"
 #include "home_page.h"
 #include "login_dialog.h"
 #include "main_window.h"
+#include "password_dialog.h"
 #include "scripted_prompt.h"
 #include "tdm.h"
 #include "temp_data.h"
 #include "util/ini_file.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,4 +144,42 @@ TEST_F(ShellTest, ShortcutKeysReachTheirFunctionFromTheHomePage) {
     w.activateWindow();
     QTest::keyClick(w.homePage(), Qt::Key_F2);
     EXPECT_EQ(title, "每月抄表");
+}
+
+TEST_F(ShellTest, ApplicationSetupKeepsTitlesExactAndQtDialogsSpeakChinese) {
+    const QString name = QCoreApplication::applicationName();
+    configureApplication(*qApp);
+    // Any display name would be appended by the window system to every title.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "查找范围：");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "取消");
+    QTranslator* again = installQtChineseTranslation(*qApp);
+    ASSERT_NE(again, nullptr);
+    for (QTranslator* t : qApp->findChildren<QTranslator*>())
+        QCoreApplication::removeTranslator(t);
+    QCoreApplication::setApplicationName(name);
+}
+
+TEST_F(ShellTest, AboutBoxOpensTheWebAddressOfTheIniFile) {
+    TfrmWelcome with("www.example.cn");
+    auto* link = with.findChild<QLabel*>("lblWww");
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->text().contains("www.example.cn"));
+    EXPECT_TRUE(link->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+    TfrmWelcome without("");
+    EXPECT_EQ(without.findChild<QLabel*>("lblWww"), nullptr);
+}
+
+TEST_F(ShellTest, PasswordPagePicksTheLoggedInOperatorByIdNotByName) {
+    start();
+    ASSERT_TRUE(dm->connect().ok);
+    dm->db()->insert(
+        "baseinfo",
+        {{"id", 77}, {"flag", 9}, {"code", "li"}, {"name", "李会计"}, {"expand17", true}});
+    login("li");
+    dm->session().functionCode = functions::ChangePassword;
+    TfrmSmallForm f(*dm, prompt);
+    auto* box = f.findChild<QComboBox*>("cmbOperator");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), "li");
 }

@@ -1,6 +1,8 @@
 #include "window_fixture.h"
 
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 
@@ -199,4 +201,19 @@ TEST_F(WindowTest, JournalOpensOneDocumentAndGetsItsFunctionBack) {
     EXPECT_EQ(s.functionCode, 2);
     EXPECT_EQ(s.previousFunctionCode, 68);
     EXPECT_EQ(s.functionTitle, "财务流水帐");
+}
+
+TEST_F(WindowTest, IncomeShowsItsTypeInBrowseModeAndPickerBoxesAreReadOnly) {
+    db().exec("insert into baseinfo(id,flag,code) values(40,114,'停车费'),(41,114,'押金')");
+    db().exec("insert into baseinfo(id,flag,code,main_tree,expand9,expand12) "
+              "values(77,8,'A栋#1',40,'2021-03-02',10)");
+    auto w = open(OtherIncome);
+    ASSERT_EQ(grid(*w).rowCount(), 1);
+    EXPECT_EQ(find<QComboBox>(*w, "field_main_tree")->currentText(), "停车费");
+    for (const char* name : {"field_code", "field_expand3", "field_js_man"}) {
+        auto* box = find<QLineEdit>(*w, name);
+        EXPECT_TRUE(box->isReadOnly()) << name;
+        EXPECT_EQ(box->focusPolicy(), Qt::NoFocus) << name;
+        EXPECT_NE(box->palette().color(QPalette::Base), QColor(Qt::white)) << name;
+    }
 }

@@ -109,7 +109,10 @@ TEST_F(GridExportTest, TellsWhereTheFileIsWhenNothingCanOpenIt) {
     exportGrid(print.tdm, prompt, grid, "其它收入", [](const QString&) { return false; });
     const QString path = exportsFolder() + "/其它收入-20240305-102030.xlsx";
     EXPECT_TRUE(QFileInfo::exists(path));
-    EXPECT_EQ(prompt.texts(), QStringList{"未发现安装了 Excel !\n导出的文件在：" + path});
+    ASSERT_EQ(prompt.texts().size(), 1);
+    const QString said = prompt.texts().first();
+    EXPECT_TRUE(said.startsWith("数据已导出到文件：\n" + path + "\n")) << said.toStdString();
+    EXPECT_LT(said.indexOf(path), said.indexOf("未发现安装了 Excel !"));
 }
 
 TEST_F(GridExportTest, WithoutTheExportRightNothingIsWritten) {

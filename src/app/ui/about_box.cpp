@@ -1,11 +1,13 @@
 #include "about_box.h"
 
+#include "web_link.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmWelcome::TfrmWelcome(QWidget* parent) : QDialog(parent) {
+TfrmWelcome::TfrmWelcome(const QString& www, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmWelcome"));
     setWindowTitle(QStringLiteral("关于..."));
     auto* layout = new QVBoxLayout(this);
@@ -22,6 +24,12 @@ TfrmWelcome::TfrmWelcome(QWidget* parent) : QDialog(parent) {
                             this);
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
+    if (!www.trimmed().isEmpty()) {
+        QLabel* web = makeWebLink(www.trimmed(), this);
+        web->setObjectName(QStringLiteral("lblWww"));
+        web->setAlignment(Qt::AlignCenter);
+        layout->addWidget(web);
+    }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -3,14 +3,13 @@
 #include "enter_navigator.h"
 #include "prompt.h"
 #include "tdm.h"
+#include "web_link.h"
 
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 TLoadForm::TLoadForm(TDM& dm, Prompt& prompt, QWidget* parent)
@@ -48,11 +47,8 @@ TLoadForm::TLoadForm(TDM& dm, Prompt& prompt, QWidget* parent)
     links->addStretch();
     const QString www = dm_.settings().login.www;
     if (!www.isEmpty()) {
-        auto* web =
-            new QLabel(QStringLiteral("<a href=\"www\">%1</a>").arg(www.toHtmlEscaped()), this);
+        QLabel* web = makeWebLink(www, this);
         web->setObjectName(QStringLiteral("lblWww"));
-        connect(web, &QLabel::linkActivated, this,
-                [www] { QDesktopServices::openUrl(QUrl::fromUserInput(www)); });
         links->addWidget(web);
     }
     layout->addLayout(links);

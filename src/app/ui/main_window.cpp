@@ -142,7 +142,8 @@ void TfrmMain::registerWindows() {
             };
             openBaseinfoWindow(dm_, prompt_, this, options);
         });
-    d.registerWindow(functions::About, [this] { showModal(new TfrmWelcome(this)); });
+    d.registerWindow(functions::About,
+                     [this] { showModal(new TfrmWelcome(dm_.settings().login.www, this)); });
     d.registerWindow(functions::BasicSettings, [this] { openBasicSettings(); });
     // One dialog serves the password, backup and restore pages; it shows the
     // page of the current function code.

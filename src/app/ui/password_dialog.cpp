@@ -70,9 +70,10 @@ QWidget* TfrmSmallForm::buildPasswordPage() {
     operator_ = new QComboBox(page);
     operator_->setObjectName(QStringLiteral("cmbOperator"));
     for (const Row& r :
-         dm_.db()->select(QStringLiteral("select code from baseinfo where flag=9 order by id")))
-        operator_->addItem(r.text("code"));
-    const int mine = operator_->findText(dm_.session().operatorName);
+         dm_.db()->select(QStringLiteral("select id, code from baseinfo where flag=9 order by id")))
+        operator_->addItem(r.text("code"), r.integer("id"));
+    // The session knows the operator by id; the display name may differ from the code.
+    const int mine = operator_->findData(dm_.session().operatorId);
     if (mine >= 0)
         operator_->setCurrentIndex(mine);
     auto masked = [page](const char* name) {

@@ -9,6 +9,7 @@
 #include "help_window.h"
 #include "number_edit.h"
 #include "query_model.h"
+#include "read_only_box.h"
 #include "record_form.h"
 #include "room_selection_window.h"
 #include "tdm.h"
@@ -67,6 +68,8 @@ TfrmBaseinfo::TfrmBaseinfo(TDM& dm, Prompt& prompt, QWidget* parent, Options opt
     chooseRoom_ = [this] { return TfrmSel_fw::choose(dm_, prompt_, this); };
     build();
     EnterNavigator::install(this);
+    // The type box must name the type of the row shown in browse mode too.
+    reloadTypes();
     refresh();
 }
 
@@ -195,7 +198,8 @@ QWidget* TfrmBaseinfo::fieldEditor(const Field& field) {
         break;
     default: {
         auto* line = new QLineEdit(this);
-        line->setReadOnly(field.kind == FieldKind::Room || field.kind == FieldKind::Display);
+        if (field.kind == FieldKind::Room || field.kind == FieldKind::Display)
+            makeReadOnlyBox(line);
         if (field.kind == FieldKind::Password)
             line->setEchoMode(QLineEdit::Password);
         editor = line;

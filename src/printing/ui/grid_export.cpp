@@ -37,6 +37,11 @@ QString exportName(const TDM& tdm, const QString& name) {
 
 } // namespace
 
+QString exportedButNotOpened(const QString& path) {
+    return QStringLiteral("数据已导出到文件：\n") + path +
+           QStringLiteral("\n\n未发现安装了 Excel !没有可以打开该文件的程序。");
+}
+
 bool openWithDesktop(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
@@ -55,7 +60,7 @@ void exportGrid(const TDM& tdm, Prompt& prompt, DataGrid& grid, const QString& n
         return;
     }
     if (!open(written.value))
-        prompt.info(QStringLiteral("未发现安装了 Excel !\n导出的文件在：") + written.value);
+        prompt.info(exportedButNotOpened(written.value));
 }
 
 void connectGridExport(const TDM& tdm, Prompt& prompt, DataGrid& grid, const QString& name) {

@@ -10,6 +10,9 @@ class TDM;
 // Opens a file with the desktop's default application; false when none can.
 using OpenFile = std::function<bool(const QString& path)>;
 bool openWithDesktop(const QString& path);
+// The message after a file was written that no program could open: where it
+// is first, then why it did not open.
+QString exportedButNotOpened(const QString& path);
 
 // The export of a grid ("用Excel导出数据"): what the grid shows (its shown
 // columns in their order with their captions, every row after the filter in
