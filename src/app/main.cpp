@@ -1,9 +1,12 @@
 #include "clock.h"
 #include "data_folder.h"
+#include "data_folder_guard.h"
+#include "folder_lock.h"
 #include "help_window.h"
 #include "login_dialog.h"
 #include "main_window.h"
 #include "message_box_prompt.h"
+#include "private_files.h"
 #include "tdm.h"
 
 #include <QApplication>
@@ -12,6 +15,7 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    createPrivateFilesFromNowOn();
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(icons);
     QApplication::setApplicationName(QStringLiteral("luanqishe"));
@@ -21,9 +25,17 @@ int main(int argc, char** argv) {
     font.setPointSize(10);
     QApplication::setFont(font);
 
-    SystemClock clock;
-    TDM dm(resolveDataFolder(), clock);
     MessageBoxPrompt prompt;
+    const QString folder = resolveDataFolder();
+    // Held until the program ends; a second copy on this folder stops here.
+    FolderLock lock(folder);
+    if (Outcome claimed = claimDataFolder(lock, folder); !claimed) {
+        prompt.warning(claimed.message);
+        return 1;
+    }
+
+    SystemClock clock;
+    TDM dm(folder, clock);
     TfrmMain window(dm, prompt);
     prompt.setParentWidget(&window);
     window.setGeometry(window.screen()->availableGeometry());
@@ -39,6 +51,7 @@ int main(int argc, char** argv) {
         }
         dm.loadRegionTable();
         window.enterSession(login.counters());
+        window.backupAtStart();
         if (!dm.settings().cs.iszc)
             window.openBasicSettings();
     });
