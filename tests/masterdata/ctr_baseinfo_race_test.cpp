@@ -57,14 +57,16 @@ struct RaceTest : BaseinfoTest {
 } // namespace
 
 TEST_F(RaceTest, TwoCopiesCannotBothAuditARow) {
-    const qint64 id = saved(admin, OtherIncome, {{"name", "押金"}, {"expand12", 100}});
+    const qint64 id =
+        saved(admin, OtherIncome, {{"code", "A栋#101"}, {"main_tree", 1}, {"expand12", 100}});
     BeforeStatement hook(*db, "update baseinfo", [&] { otherAudits(id); });
     const Outcome mine = ctr.audit(in(admin, OtherIncome), OtherIncome, id);
     EXPECT_FALSE(mine.ok && otherWrote) << "both copies audited the row";
 }
 
 TEST_F(RaceTest, ARowAuditedMeanwhileIsNotDeleted) {
-    const qint64 id = saved(admin, OtherIncome, {{"name", "押金"}, {"expand12", 100}});
+    const qint64 id =
+        saved(admin, OtherIncome, {{"code", "A栋#101"}, {"main_tree", 1}, {"expand12", 100}});
     BeforeStatement hook(*db, "begin", [&] { otherAudits(id); });
     const Outcome deleted = ctr.remove(in(admin, OtherIncome), OtherIncome, id);
     EXPECT_FALSE(deleted.ok && otherWrote) << "a row audited by another was deleted";

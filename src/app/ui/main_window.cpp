@@ -4,6 +4,7 @@
 #include "action_panel.h"
 #include "auto_backup.h"
 #include "baseinfo_window.h"
+#include "clock.h"
 #include "dispatcher.h"
 #include "function_codes.h"
 #include "home_page.h"
