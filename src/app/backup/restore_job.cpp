@@ -145,9 +145,9 @@ QStringList RestoreJob::generations(const QString& livePath) {
     return paths;
 }
 
-void RestoreJob::pruneGenerations() const {
+void RestoreJob::pruneGenerations(int keep) const {
     QStringList all = generations(live_);
-    while (all.size() > keep_)
+    while (all.size() > keep)
         QFile::remove(all.takeFirst());
 }
 
@@ -157,6 +157,9 @@ Outcome RestoreJob::commit() {
     if (QFileInfo::exists(live_)) {
         if (Outcome o = settleLiveLog(); !o)
             return o;
+        // Room for the new one first, so that a run killed at any point
+        // leaves no more than the kept number.
+        pruneGenerations(keep_ - 1);
         const QString kept = newGenerationPath();
         if (Outcome o = copyFileDurably(live_, kept); !o)
             return Outcome::failure(QStringLiteral("保留原数据库失败: ") + o.message);
@@ -170,6 +173,6 @@ Outcome RestoreJob::commit() {
         return Outcome::failure(QStringLiteral("替换数据库失败: ") + o.message);
     staged_.clear();
     syncFolder(QFileInfo(live_).absolutePath());
-    pruneGenerations();
+    pruneGenerations(keep_);
     return Outcome::success();
 }

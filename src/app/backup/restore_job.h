@@ -39,7 +39,7 @@ private:
     Outcome stagePlain();
     Outcome stageWithLog();
     Outcome settleLiveLog();
-    void pruneGenerations() const;
+    void pruneGenerations(int keep) const;
     QString newGenerationPath() const;
 
     QString live_;
