@@ -157,10 +157,11 @@ Outcome RestoreJob::commit() {
     if (QFileInfo::exists(live_)) {
         if (Outcome o = settleLiveLog(); !o)
             return o;
+        // Named before the pruning, so that it sorts after every kept one.
+        const QString kept = newGenerationPath();
         // Room for the new one first, so that a run killed at any point
         // leaves no more than the kept number.
         pruneGenerations(keep_ - 1);
-        const QString kept = newGenerationPath();
         if (Outcome o = copyFileDurably(live_, kept); !o)
             return Outcome::failure(QStringLiteral("保留原数据库失败: ") + o.message);
         makePrivate(kept);
