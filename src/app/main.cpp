@@ -10,6 +10,7 @@
 #include "tdm.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QFont>
 #include <QScreen>
 #include <QTimer>
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     // Held until the program ends; a second copy on this folder stops here.
     FolderLock lock(folder);
     if (Outcome claimed = claimDataFolder(lock, folder); !claimed) {
+        qWarning().noquote() << claimed.message; // for a start from a terminal too
         prompt.warning(claimed.message);
         return 1;
     }
