@@ -8,7 +8,16 @@ class Database;
 // with an empty password and every right. Does nothing when they exist.
 void seedNewDatabase(Database& db);
 
-// Creates a data folder: fw.db with the schema and first rows, bd_fields.db,
-// login.ini and fields.ini with their keys. Refuses a folder that already
-// holds fw.db; on any failure removes what it created. Throws DbError.
+// A new fw.db with the schema and first rows, built under a temporary name
+// and renamed into place: the file is either absent or complete. Throws DbError.
+void createDatabaseFile(const QString& path, const QString& logDir);
+
+// What a killed first start leaves: an empty file, or one without any table.
+bool isUnfinishedDatabase(const QString& path);
+void removeUnfinishedDatabase(const QString& path);
+
+// Creates a data folder: bd_fields.db, login.ini and fields.ini with their
+// keys, and fw.db last. Refuses a folder that already holds a database (an
+// unfinished one is made again); on any failure removes what it created.
+// Throws DbError.
 void initDataFolder(const QString& folder);

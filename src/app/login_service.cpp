@@ -50,7 +50,8 @@ LoginAttempt attemptLogin(TDM& dm, const QString& code, const QString& password)
         return a;
     }
     if (Outcome c = dm.connect(); !c) {
-        a.outcome = Outcome::failure(QStringLiteral("连接不上数据库!"));
+        a.outcome = c;
+        a.missingDatabase = dm.databaseMissing();
         return a;
     }
     Database& db = *dm.db();

@@ -10,6 +10,7 @@ class TDM;
 struct LoginAttempt {
     Outcome outcome;              // failure: the message; the dialog stays open
     bool reachedDatabase = false; // housekeeping ran and the counters are fresh
+    bool missingDatabase = false; // fw.db is not in the data folder (TDM::databaseMissing)
     HomeCounters counters;
 };
 

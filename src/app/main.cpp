@@ -1,24 +1,38 @@
 #include "app_setup.h"
 #include "clock.h"
 #include "data_folder.h"
+#include "data_folder_guard.h"
+#include "folder_lock.h"
 #include "help_window.h"
 #include "login_dialog.h"
 #include "main_window.h"
 #include "message_box_prompt.h"
+#include "private_files.h"
 #include "tdm.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QScreen>
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    createPrivateFilesFromNowOn();
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(icons);
     configureApplication(app);
 
-    SystemClock clock;
-    TDM dm(resolveDataFolder(), clock);
     MessageBoxPrompt prompt;
+    const QString folder = resolveDataFolder();
+    // Held until the program ends; a second copy on this folder stops here.
+    FolderLock lock(folder);
+    if (Outcome claimed = claimDataFolder(lock, folder); !claimed) {
+        qWarning().noquote() << claimed.message; // for a start from a terminal too
+        prompt.warning(claimed.message);
+        return 1;
+    }
+
+    SystemClock clock;
+    TDM dm(folder, clock);
     TfrmMain window(dm, prompt);
     prompt.setParentWidget(&window);
     window.setGeometry(window.screen()->availableGeometry());
@@ -34,6 +48,7 @@ int main(int argc, char** argv) {
         }
         dm.loadRegionTable();
         window.enterSession(login.counters());
+        window.backupAtStart();
         if (!dm.settings().cs.iszc)
             window.openBasicSettings();
     });

@@ -14,6 +14,7 @@ namespace {
 const QString kLogin = QStringLiteral("login1");
 const QString kFields = QStringLiteral("Ffield");
 const QString kHeadOffice = QStringLiteral("总公司");
+const QString kNoConnection = QStringLiteral("连接不上数据库!");
 
 int leadDays(const QString& text, int fallback) {
     bool ok = false;
@@ -24,6 +25,10 @@ int leadDays(const QString& text, int fallback) {
 } // namespace
 
 TDM::TDM(QString dataFolder, Clock& clock) : dataFolder_(std::move(dataFolder)), clock_(clock) {
+    // Decided before this run writes anything: a folder that has been used
+    // (login.ini written) but lacks fw.db is a moved folder or a share that
+    // is not mounted, not a first start.
+    folderIsNew_ = !QFileInfo::exists(loginIni()) && !QFileInfo::exists(mainDbPath());
     QDir().mkpath(dataFolder_);
     readIniFiles();
     session_.office = settings_.login.glc;
@@ -83,19 +88,45 @@ void TDM::openLayoutDb() {
     }
 }
 
+QString TDM::mainDbPath() const {
+    return filePath(QStringLiteral("fw.db"));
+}
+
+QString TDM::newDatabaseQuestion() const {
+    return QStringLiteral("数据文件夹中没有数据库文件 fw.db:\n%1\n\n"
+                          "如果数据文件夹被移动过，或网络盘、移动硬盘没有连接，请选“否”并检查。\n"
+                          "要在这个文件夹中新建一个空的数据库吗?")
+        .arg(QDir::toNativeSeparators(dataFolder_));
+}
+
 Outcome TDM::connect() {
     db_.reset();
+    missingDatabase_ = false;
+    const QString fw = mainDbPath();
+    const QString logs = filePath(QStringLiteral("logs"));
+    const bool unfinished = isUnfinishedDatabase(fw);
+    if (unfinished)
+        removeUnfinishedDatabase(fw);
     std::unique_ptr<Database> db;
     try {
+        if (!QFileInfo::exists(fw)) {
+            if (!folderIsNew_ && !unfinished && !newDatabaseAllowed_) {
+                missingDatabase_ = true;
+                return Outcome::failure(kNoConnection +
+                                        QStringLiteral("\n数据文件夹中没有数据库文件 fw.db: ") +
+                                        QDir::toNativeSeparators(dataFolder_));
+            }
+            createDatabaseFile(fw, logs);
+        }
         Database::Options o;
-        o.logDir = filePath(QStringLiteral("logs"));
-        const bool firstStart = !QFileInfo::exists(filePath(QStringLiteral("fw.db")));
-        db = Database::openSqlite(filePath(QStringLiteral("fw.db")), o);
+        o.logDir = logs;
+        o.create = false;
+        db = Database::openSqlite(fw, o);
         schema::ensure(*db);
-        if (firstStart)
-            seedNewDatabase(*db);
     } catch (const DbError& e) {
-        return Outcome::failure(QStringLiteral("连接不上数据库!\n") + e.message());
+        QString why = e.message();
+        why.remove(kNoConnection + QLatin1Char(' '));
+        return Outcome::failure(kNoConnection + QLatin1Char('\n') + why);
     }
     util::writeIni(loginIni(), kLogin, QStringLiteral("ip"), settings_.login.ip);
     for (const NamedQuery& q : namedQueries()) {
@@ -105,7 +136,8 @@ Outcome TDM::connect() {
             db->exec(q.sql);
         } catch (const DbError&) {
             db_ = std::move(db);
-            return Outcome::failure(q.name + QStringLiteral("Data Error!"));
+            return Outcome::failure(kNoConnection + QLatin1Char('\n') + q.name +
+                                    QStringLiteral("Data Error!"));
         }
     }
     db_ = std::move(db);

@@ -33,10 +33,18 @@ public:
     // The layout database; null when it could not be opened (layouts are then off).
     Database* layoutDb() const { return layoutDb_.get(); }
 
-    // Opens fw.db anew (creating it with its first rows on the first start),
-    // writes ip back to login.ini, runs the shared queries opened at connect
-    // and reads the cs settings. The failure message is the one to show.
+    // Opens fw.db anew, writes ip back to login.ini, runs the shared queries
+    // opened at connect and reads the cs settings. A new database (with its
+    // first rows) is made only for a new data folder, after a killed first
+    // start, or once allowNewDatabase() was called; otherwise a missing fw.db
+    // fails and databaseMissing() tells so. The failure message is
+    // "连接不上数据库!" with the reason on the next line.
     Outcome connect();
+    bool databaseMissing() const { return missingDatabase_; }
+    // The user confirmed newDatabaseQuestion(): the next connect() creates fw.db.
+    void allowNewDatabase() { newDatabaseAllowed_ = true; }
+    QString newDatabaseQuestion() const;
+    QString mainDbPath() const;
     // Closes the main database, so that a restore may replace its file; db()
     // is null until the next connect().
     void disconnect() { db_.reset(); }
@@ -63,6 +71,9 @@ private:
     void openLayoutDb();
 
     QString dataFolder_;
+    bool folderIsNew_ = false;
+    bool missingDatabase_ = false;
+    bool newDatabaseAllowed_ = false;
     Clock& clock_;
     Settings settings_;
     Session session_;

@@ -1,12 +1,16 @@
 #include "cli_commands.h"
 
+#include "auto_backup.h"
 #include "backup_service.h"
 #include "clock.h"
+#include "data_folder_guard.h"
 #include "data_init.h"
+#include "folder_lock.h"
 #include "housekeeping.h"
 #include "restore_job.h"
 #include "tdm.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -17,6 +21,8 @@ const char* const kUsage =
     "  init                 创建数据文件夹(数据库、login.ini、fields.ini)\n"
     "  housekeeping         执行登录时的数据整理，并输出首页的四个计数\n"
     "  backup --to FILE     把数据库备份到 FILE(扩展名为 .jbk，不覆盖已有文件)\n"
+    "  backup --to DIR/     备份到文件夹 DIR 中，文件名带日期和时间\n"
+    "  backup --auto        自动备份：备份到备份文件夹，读回检查并轮换(供定时任务使用)\n"
     "  restore --from FILE  检查备份文件后用它替换数据库(请先关闭程序)\n";
 
 QString option(const QStringList& args, const QString& name) {
@@ -53,8 +59,24 @@ QString liveDatabase(const QString& dir) {
     return QDir(dir).filePath(QStringLiteral("fw.db"));
 }
 
+bool namesFolder(const QString& to) {
+    return to.endsWith(QLatin1Char('/')) || to.endsWith(QLatin1Char('\\')) || QFileInfo(to).isDir();
+}
+
+// A folder gets a dated file inside it; a file name gets the extension .jbk.
+QString backupTarget(const QString& to, const QDateTime& now) {
+    if (!namesFolder(to))
+        return backupTargetName(to);
+    return QDir(to).filePath(
+        QStringLiteral("数据备份%1.jbk").arg(now.toString(QStringLiteral("yyyyMMdd-hhmmss"))));
+}
+
 int backup(const QString& dir, const QString& to, QTextStream& out, QTextStream& err) {
-    const QString target = backupTargetName(to);
+    if (namesFolder(to) && !QFileInfo(to).isDir()) {
+        err << "备份数据失败! 备份文件夹不存在: " << to << "\n";
+        return 2;
+    }
+    const QString target = backupTarget(to, QDateTime::currentDateTime());
     if (const Outcome o = backupDatabase(liveDatabase(dir), target); !o) {
         err << "备份数据失败! " << o.message << "\n";
         return 2;
@@ -63,8 +85,20 @@ int backup(const QString& dir, const QString& to, QTextStream& out, QTextStream&
     return 0;
 }
 
+int autoBackup(const QString& dir, QTextStream& out, QTextStream& err) {
+    const Outcome o = autoBackupNow(dir, QDateTime::currentDateTime());
+    if (!o) {
+        err << "自动备份失败! " << o.message << "\n";
+        return 2;
+    }
+    out << "自动备份成功! " << o.message << "\n";
+    return 0;
+}
+
 int restore(const QString& dir, const QString& from, QTextStream& out, QTextStream& err) {
-    RestoreJob job(liveDatabase(dir), from);
+    const BackupSettings settings =
+        readBackupSettings(QDir(dir).filePath(QStringLiteral("login.ini")));
+    RestoreJob job(liveDatabase(dir), from, settings.generations);
     Outcome o = job.prepare();
     if (o)
         o = job.commit();
@@ -73,7 +107,7 @@ int restore(const QString& dir, const QString& from, QTextStream& out, QTextStre
         return 2;
     }
     out << "数据恢复完毕!\n";
-    if (QFileInfo::exists(job.keptPath()))
+    if (!job.keptPath().isEmpty())
         out << "原数据库保留为 " << QFileInfo(job.keptPath()).absoluteFilePath() << "\n";
     return 0;
 }
@@ -95,23 +129,37 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err) {
         (command.isEmpty() || command == QLatin1String("--help") ? out : err) << kUsage;
         return command == QLatin1String("--help") ? 0 : 1;
     }
+    static const QStringList known = {"init", "housekeeping", "backup", "restore"};
+    if (!known.contains(command)) {
+        err << "未知命令: " << command << "\n" << kUsage;
+        return 1;
+    }
+    if (command != QLatin1String("init") && !QFileInfo(dir).isDir()) {
+        err << "数据文件夹不存在: " << dir << "\n";
+        return 2;
+    }
+    // Every command works on the folder alone: not beside the program or
+    // another command on the same folder.
+    FolderLock lock(dir);
+    if (Outcome claimed = claimDataFolder(lock, dir); !claimed) {
+        err << claimed.message << "\n";
+        return 2;
+    }
     try {
         if (command == QLatin1String("init"))
             return init(dir, out);
         if (command == QLatin1String("housekeeping"))
             return housekeeping(dir, out, err);
         if (command == QLatin1String("backup")) {
+            if (args.contains(QStringLiteral("--auto")))
+                return autoBackup(dir, out, err);
             const QString to = option(args, QStringLiteral("--to"));
             return requireFile(to, "--to", err) ? backup(dir, to, out, err) : 1;
         }
-        if (command == QLatin1String("restore")) {
-            const QString from = option(args, QStringLiteral("--from"));
-            return requireFile(from, "--from", err) ? restore(dir, from, out, err) : 1;
-        }
+        const QString from = option(args, QStringLiteral("--from"));
+        return requireFile(from, "--from", err) ? restore(dir, from, out, err) : 1;
     } catch (const DbError& e) {
         err << e.message() << "\n";
         return 2;
     }
-    err << "未知命令: " << command << "\n" << kUsage;
-    return 1;
 }

@@ -1,8 +1,10 @@
 #include "cli_commands.h"
+#include "private_files.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char** argv) {
+    createPrivateFilesFromNowOn();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -49,15 +49,18 @@ Outcome Tclass_ctr_Baseinfo::checkDelete(const Session& s, int code, qint64 id) 
 }
 
 Outcome Tclass_ctr_Baseinfo::remove(const Session& s, int code, qint64 id) {
-    if (Outcome o = checkDelete(s, code, id); !o)
-        return o;
-    const Kind& kind = *kindOf(code);
     try {
+        // The row checked is the row deleted: nothing may change it in between.
+        Transaction tx(db_);
+        if (Outcome o = checkDelete(s, code, id); !o)
+            return o;
+        const Kind& kind = *kindOf(code);
         const QString logCode =
             db_.scalar(QStringLiteral("select %1 from baseinfo where id=?").arg(kind.deleteLogCode),
                        {id})
                 .toString();
         recordlog::remove(db_, s, clock_, QStringLiteral("baseinfo"), id, logCode);
+        tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
         return dbFailure(e);

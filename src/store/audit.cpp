@@ -20,6 +20,9 @@ Outcome mark(Database& db, const Session& s, const Clock& clock, const QString& 
              qint64 rowId) {
     if (!s.mayAudit())
         return Outcome::failure(kNoRight);
+    // The check and the mark in one write transaction: no one else can audit
+    // the row in between.
+    Transaction tx(db);
     const auto row = auditRow(db, table, rowId);
     if (!row)
         return Outcome::failure(QStringLiteral("没有需要审核的信息!"));
@@ -28,6 +31,7 @@ Outcome mark(Database& db, const Session& s, const Clock& clock, const QString& 
     db.update(table,
               {{"js_man", s.operatorName}, {"js_date", clock.now()}, {"dj_dir", s.lastPhotoPath}},
               QStringLiteral("id=?"), {rowId});
+    tx.commit();
     return Outcome::success(QStringLiteral("审核成功！"));
 }
 
@@ -35,6 +39,7 @@ Outcome cancel(Database& db, const Session& s, const Clock& clock, const QString
                qint64 rowId) {
     if (!s.mayAudit())
         return Outcome::failure(kNoRight);
+    Transaction tx(db);
     const auto row = auditRow(db, table, rowId);
     if (!row)
         return Outcome::failure(QStringLiteral("没有需要取消审核的信息!"));
@@ -45,6 +50,7 @@ Outcome cancel(Database& db, const Session& s, const Clock& clock, const QString
         return Outcome::failure(QStringLiteral("解铃还需系铃人，你没权力取消审核!"));
     db.update(table, {{"js_man", QString()}, {"js_date", clock.now()}, {"dj_dir", QString()}},
               QStringLiteral("id=?"), {rowId});
+    tx.commit();
     return Outcome::success(QStringLiteral("取消审核成功！"));
 }
 

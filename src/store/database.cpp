@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include "failure_log.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -7,17 +9,9 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QTextStream>
 #include <QUuid>
 
 namespace {
-
-QString describe(const QVariantList& values) {
-    QStringList parts;
-    for (const QVariant& v : values)
-        parts << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-    return parts.join(QStringLiteral(" | "));
-}
 
 void requireIdentifier(const QString& name) {
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -72,7 +66,7 @@ std::unique_ptr<Database> Database::openSqlite(const QString& path, const Option
     conn.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!conn.open()) {
         const QString why = conn.lastError().text();
-        db->logFailure(QStringLiteral("open"), path, {why});
+        db->logFailure(why, path, {});
         throw DbError(QStringLiteral("连接不上数据库! %1").arg(why));
     }
     db->configure(options.quickCheck);
@@ -104,18 +98,7 @@ QSqlDatabase Database::handle() const {
 
 void Database::logFailure(const QString& what, const QString& sql,
                           const QVariantList& values) const {
-    if (logDir_.isEmpty())
-        return;
-    QDir().mkpath(logDir_);
-    const QDateTime now = QDateTime::currentDateTime();
-    QFile f(QDir(logDir_).filePath(now.toString(QStringLiteral("yyyy-MM-dd")) +
-                                   QStringLiteral("Log.txt")));
-    if (!f.open(QIODevice::Append | QIODevice::Text))
-        return;
-    QTextStream out(&f);
-    out << now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) << '\t' << what << '\n'
-        << "  SQL: " << sql << '\n'
-        << "  values: " << describe(values) << '\n';
+    failure_log::append(logDir_, what, sql, values);
 }
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& values) {

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 // The desktop prompt: modal message boxes titled "提示信息", OK for messages,
-// 是/否 for questions.
+// 是/否 or 确定/取消 for questions.
 class MessageBoxPrompt final : public Prompt {
 public:
     explicit MessageBoxPrompt(QWidget* parent = nullptr) : parent_(parent) {}
@@ -16,6 +16,7 @@ public:
     void info(const QString& text) override;
     void warning(const QString& text) override;
     bool ask(const QString& question) override;
+    bool confirm(const QString& question) override;
 
 private:
     QPointer<QWidget> parent_;

@@ -9,7 +9,15 @@ void ScriptedPrompt::warning(const QString& text) {
 }
 
 bool ScriptedPrompt::ask(const QString& question) {
-    entries_.append({Kind::Question, question});
+    return answer(Kind::Question, question);
+}
+
+bool ScriptedPrompt::confirm(const QString& question) {
+    return answer(Kind::Confirmation, question);
+}
+
+bool ScriptedPrompt::answer(Kind kind, const QString& question) {
+    entries_.append({kind, question});
     if (answers_.isEmpty()) {
         failures_.report(QStringLiteral("unexpected question: ") + question);
         return false;

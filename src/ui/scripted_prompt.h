@@ -12,7 +12,7 @@
 // ("unexpected question: ...") and is answered No.
 class ScriptedPrompt final : public Prompt {
 public:
-    enum class Kind { Info, Warning, Question };
+    enum class Kind { Info, Warning, Question, Confirmation };
     struct Entry {
         Kind kind;
         QString text;
@@ -21,6 +21,8 @@ public:
     void info(const QString& text) override;
     void warning(const QString& text) override;
     bool ask(const QString& question) override;
+    // Answered from the same queue as ask(): true for OK.
+    bool confirm(const QString& question) override;
 
     void queueAnswer(bool yes) { answers_.enqueue(yes); }
     void queueAnswers(std::initializer_list<bool> answers);
@@ -38,6 +40,8 @@ public:
     }
 
 private:
+    bool answer(Kind kind, const QString& question);
+
     QList<Entry> entries_;
     QQueue<bool> answers_;
     ScriptFailures failures_;

@@ -90,9 +90,10 @@ TEST_F(BackupWindowTest, RestorePutsTheBackupBackAndEndsTheProgram) {
     auto f = open(functions::Restore);
     QSignalSpy quit(f.get(), &TfrmSmallForm::quitRequested);
     files.queueAnswer(data.file("a.jbk"));
-    prompt.queueAnswer(false); // "确定要恢复吗?" answered No
+    prompt.queueAnswer(false); // "确定要恢复吗?" answered Cancel
     QTest::mouseClick(ok(*f), Qt::LeftButton);
     EXPECT_EQ(prompt.lastText(), "确定要恢复吗?");
+    EXPECT_EQ(prompt.entries().last().kind, ScriptedPrompt::Kind::Confirmation); // OK/Cancel
     ASSERT_NE(dm->db(), nullptr);
     EXPECT_EQ(clients(), 2);
 
@@ -117,7 +118,7 @@ TEST_F(BackupWindowTest, ARefusedRestoreKeepsTheProgramWorking) {
     files.queueAnswer(data.file("notes.jbk"));
     prompt.queueAnswer(true);
     QTest::mouseClick(ok(*f), Qt::LeftButton);
-    EXPECT_EQ(prompt.lastText(), "所选文件不是数据库文件，不能恢复！");
+    EXPECT_EQ(prompt.lastText(), "所选文件不是数据库文件，不能恢复！\n" + data.file("notes.jbk"));
     EXPECT_EQ(quit.count(), 0);
     ASSERT_NE(dm->db(), nullptr);
     EXPECT_EQ(clients(), 0);

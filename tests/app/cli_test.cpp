@@ -1,10 +1,14 @@
+#include "backup_service.h"
 #include "cli_commands.h"
 #include "database.h"
+#include "folder_lock.h"
+#include "restore_job.h"
 #include "schema.h"
 #include "temp_data.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,7 +139,8 @@ TEST(Cli, BackupAndRestoreRoundTrip) {
     const CliRun restored = cli({"restore", "--data", dir, "--from", data.file("2024年3月.jbk")});
     ASSERT_EQ(restored.code, 0) << restored.err.toStdString();
     EXPECT_EQ(clientCodes(live), QStringList{"张三"});
-    EXPECT_EQ(clientCodes(live + ".bak"), (QStringList{"张三", "李四"}));
+    ASSERT_EQ(RestoreJob::generations(live).size(), 1);
+    EXPECT_EQ(clientCodes(RestoreJob::generations(live).first()), (QStringList{"张三", "李四"}));
 
     // A fresh folder can be filled from a backup.
     const QString fresh = data.file("fresh");
@@ -171,8 +176,91 @@ TEST(Cli, RefusedBackupOrRestoreEndsNonZeroAndLeavesTheDatabase) {
         EXPECT_FALSE(r.err.isEmpty());
     }
     EXPECT_EQ(readBytes(live), before);
-    EXPECT_FALSE(QFile::exists(live + ".bak"));
+    EXPECT_TRUE(RestoreJob::generations(live).isEmpty());
     EXPECT_NE(cli({"backup", "--data", data.path()}).code, 0);
     EXPECT_NE(cli({"restore", "--data", data.path()}).code, 0);
     EXPECT_NE(cli({"backup", "--data", data.file("nowhere"), "--to", data.file("b.jbk")}).code, 0);
+}
+
+TEST(Cli, BackupIntoAFolderGetsADatedNameAndChineseMessages) {
+    TempData data;
+    const QString dir = data.file("office");
+    ASSERT_EQ(cli({"init", "--data", dir}).code, 0);
+    QDir().mkpath(data.file("usb"));
+    const CliRun saved = cli({"backup", "--data", dir, "--to", data.file("usb") + "/"});
+    ASSERT_EQ(saved.code, 0) << saved.err.toStdString();
+    const QStringList files = QDir(data.file("usb")).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.first().startsWith("数据备份")) << files.first().toStdString();
+    EXPECT_TRUE(files.first().endsWith(".jbk"));
+    EXPECT_TRUE(checkBackupFile(QDir(data.file("usb")).filePath(files.first())).ok);
+
+    static const QRegularExpression english("[A-Za-z]{4,}");
+    for (const QString& to : {data.file("没有的文件夹") + "/", data.file("没有的文件夹/a.jbk")}) {
+        const CliRun r = cli({"backup", "--data", dir, "--to", to});
+        EXPECT_NE(r.code, 0);
+        EXPECT_TRUE(r.err.contains("备份文件夹不存在")) << r.err.toStdString();
+        EXPECT_FALSE(QString(r.err).remove(data.path()).contains(english)) << r.err.toStdString();
+    }
+}
+
+TEST(Cli, NothingWritesWhileTheProgramHoldsTheFolder) {
+    TempData data;
+    const QString dir = data.file("office");
+    ASSERT_EQ(cli({"init", "--data", dir}).code, 0);
+    ASSERT_EQ(cli({"backup", "--data", dir, "--to", data.file("a.jbk")}).code, 0);
+    const QByteArray before = readBytes(QDir(dir).filePath("fw.db"));
+
+    FolderLock program(dir);
+    ASSERT_TRUE(program.acquire().ok);
+    const QStringList commands[] = {
+        {"restore", "--data", dir, "--from", data.file("a.jbk")},
+        {"backup", "--data", dir, "--to", data.file("b.jbk")},
+        {"housekeeping", "--data", dir},
+    };
+    for (const QStringList& args : commands) {
+        const CliRun r = cli(args);
+        EXPECT_EQ(r.code, 2) << args.first().toStdString();
+        EXPECT_TRUE(r.err.contains("正被另一个栾栖舍程序使用")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(dir)) << r.err.toStdString();
+    }
+    EXPECT_EQ(readBytes(QDir(dir).filePath("fw.db")), before);
+    EXPECT_FALSE(QFile::exists(data.file("b.jbk")));
+    program.release();
+    EXPECT_EQ(cli({"restore", "--data", dir, "--from", data.file("a.jbk")}).code, 0);
+}
+
+TEST(Cli, AKilledFirstStartIsDoneAgain) {
+    TempData data;
+    const QString tableLess = data.file("table-less.db");
+    Database::openSqlite(tableLess, {})->exec("PRAGMA user_version=1");
+    const std::pair<const char*, QByteArray> leftovers[] = {
+        {"empty", QByteArray()},
+        {"table-less", readBytes(tableLess)},
+    };
+    for (const auto& [name, bytes] : leftovers) {
+        const QString dir = data.file(name);
+        QDir().mkpath(dir);
+        writeBytes(QDir(dir).filePath("fw.db"), bytes);
+        const CliRun r = cli({"init", "--data", dir});
+        ASSERT_EQ(r.code, 0) << name << ": " << r.err.toStdString();
+        Database::Options o;
+        o.create = false;
+        auto db = Database::openSqlite(QDir(dir).filePath("fw.db"), o);
+        EXPECT_EQ(db->scalar("select code from baseinfo where flag=9").toString(), "system");
+    }
+}
+
+TEST(Cli, AutomaticBackupForCron) {
+    TempData data;
+    const QString dir = data.file("office");
+    ASSERT_EQ(cli({"init", "--data", dir}).code, 0);
+    const CliRun r = cli({"backup", "--auto", "--data", dir});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("自动备份成功!"));
+    const QStringList made = QDir(QDir(dir).filePath("backup")).entryList({"auto-*.jbk"});
+    ASSERT_EQ(made.size(), 1);
+    const QString file = QDir(QDir(dir).filePath("backup")).filePath(made.first());
+    const CliRun restored = cli({"restore", "--data", dir, "--from", file});
+    EXPECT_EQ(restored.code, 0) << restored.err.toStdString();
 }

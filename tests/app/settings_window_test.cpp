@@ -29,6 +29,7 @@ struct SettingsWindowTest : ::testing::Test {
         util::writeIni(data.file("fields.ini"), "Ffield", "field01", "管理费");
         util::writeIni(data.file("login.ini"), "login1", "is_dz", "1");
         dm = std::make_unique<TDM>(data.path(), clock);
+        dm->allowNewDatabase(); // login.ini came first: the user is asked in real life
         ASSERT_TRUE(dm->connect().ok);
         dm->session().rights.insert("expand17");
         prompt.setFailureHandler([](const QString& f) { ADD_FAILURE() << f.toStdString(); });

@@ -1,7 +1,9 @@
 #include "clock.h"
+#include "schema.h"
 #include "tdm.h"
 #include "temp_data.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -105,8 +107,60 @@ TEST(TDM, ADamagedDatabaseIsReportedNotUsed) {
     TDM dm(data.path(), clock);
     const Outcome o = dm.connect();
     EXPECT_FALSE(o.ok);
-    EXPECT_TRUE(o.message.startsWith("连接不上数据库!"));
+    EXPECT_TRUE(o.message.startsWith("连接不上数据库!\n"));
+    EXPECT_TRUE(o.message.contains(data.file("fw.db"))) << o.message.toStdString();
     EXPECT_EQ(dm.db(), nullptr);
+    EXPECT_FALSE(dm.databaseMissing());
+}
+
+TEST(TDM, AConnectFailureKeepsTheCaptionAndAddsItsReason) {
+    TempData data;
+    FixedClock clock(QDate(2021, 3, 5));
+    {
+        auto db = data.openDb();
+        db->exec("insert into schema_version(version) values(?)", {schema::kVersion + 1});
+    }
+    TDM dm(data.path(), clock);
+    const QStringList lines = dm.connect().message.split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "连接不上数据库!");
+    EXPECT_TRUE(lines[1].contains("新")) << lines[1].toStdString();
+}
+
+TEST(TDM, AMissingDatabaseInAUsedFolderIsNotReplacedUnasked) {
+    TempData data;
+    FixedClock clock(QDate(2021, 3, 5));
+    {
+        TDM first(data.path(), clock); // a first start: a new folder gets its database
+        ASSERT_TRUE(first.connect().ok);
+        EXPECT_EQ(first.db()->scalar("select code from baseinfo where flag=9").toString(),
+                  "system");
+    }
+    // The folder moved away or the share is not mounted: login.ini is there, fw.db is not.
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(data.file("fw.db") + suffix);
+    TDM dm(data.path(), clock);
+    const Outcome o = dm.connect();
+    EXPECT_FALSE(o.ok);
+    EXPECT_TRUE(dm.databaseMissing());
+    EXPECT_TRUE(o.message.startsWith("连接不上数据库!\n"));
+    EXPECT_TRUE(o.message.contains(QDir::toNativeSeparators(data.path())));
+    EXPECT_FALSE(QFile::exists(data.file("fw.db")));
+    EXPECT_TRUE(dm.newDatabaseQuestion().contains(QDir::toNativeSeparators(data.path())));
+
+    dm.allowNewDatabase(); // the user said yes
+    ASSERT_TRUE(dm.connect().ok);
+    EXPECT_FALSE(dm.databaseMissing());
+}
+
+TEST(TDM, AnEmptyDatabaseLeftByAKilledFirstStartIsMadeAgain) {
+    TempData data;
+    FixedClock clock(QDate(2021, 3, 5));
+    writeFile(data.file("login.ini"), "[login1]\nglc=总公司\n");
+    writeFile(data.file("fw.db"), "");
+    TDM dm(data.path(), clock);
+    ASSERT_TRUE(dm.connect().ok);
+    EXPECT_EQ(dm.db()->scalar("select code from baseinfo where flag=9").toString(), "system");
 }
 
 TEST(TDM, ALayoutFileThatIsNotADatabaseOnlyTurnsLayoutsOff) {

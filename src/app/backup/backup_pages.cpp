@@ -1,5 +1,6 @@
 #include "backup_pages.h"
 
+#include "auto_backup.h"
 #include "backup_service.h"
 #include "clock.h"
 #include "file_dialogs.h"
@@ -56,7 +57,7 @@ void BackupPage::go() {
         prompt_.warning(kBackupExists);
         return;
     }
-    const QString live = dm_.filePath(QStringLiteral("fw.db"));
+    const QString live = dm_.mainDbPath();
     const Outcome o = runInWorker([live, target] { return backupDatabase(live, target); });
     if (!o) {
         prompt_.warning(QStringLiteral("备份数据失败!\n") + o.message);
@@ -79,9 +80,10 @@ void RestorePage::go() {
         return;
     }
     const QString file = files_.openFile(QStringLiteral("数据恢复"), kFilter, QDir::homePath());
-    if (file.isEmpty() || !prompt_.ask(QStringLiteral("确定要恢复吗?")))
+    if (file.isEmpty() || !prompt_.confirm(QStringLiteral("确定要恢复吗?")))
         return;
-    auto job = std::make_shared<RestoreJob>(dm_.filePath(QStringLiteral("fw.db")), file);
+    auto job = std::make_shared<RestoreJob>(dm_.mainDbPath(), file,
+                                            readBackupSettings(dm_.loginIni()).generations);
     if (Outcome checked = runInWorker([job] { return job->prepare(); }); !checked) {
         prompt_.warning(checked.message);
         return;

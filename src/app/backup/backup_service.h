@@ -4,7 +4,8 @@
 
 #include <QString>
 
-// Backup copies of fw.db ("*.jbk") and putting one back in its place.
+// Backup copies of fw.db ("*.jbk") and the checks a file passes before it
+// may replace the working database.
 
 inline const QString kBackupExists = QStringLiteral("该文件已经存在,请手工删除该文件,再进行备份?");
 
@@ -14,10 +15,28 @@ inline const QString kBackupExists = QStringLiteral("该文件已经存在,请�
 QString backupTargetName(const QString& chosen);
 
 // A consistent copy of the live database, safe while the program works on
-// it, checked with integrity_check before it takes its name. An existing
-// target is never replaced.
+// it, checked with integrity_check and sealed with its length and SHA-256
+// before it takes its name. An existing target is never replaced; a killed
+// run leaves only a temporary file that the next run removes.
 Outcome backupDatabase(const QString& livePath, const QString& target);
 
 // Whether a file is a healthy database of this program that this version
-// can open; the failure is the message for the user. Writes nothing.
-Outcome checkBackupFile(const QString& path);
+// can open: a sealed backup must match its seal; a plain database file (a
+// copy made by hand) must be as long as its header says. The failure is the
+// message for the user, naming `shownPath` (default: the file). Writes nothing.
+Outcome checkBackupFile(const QString& path, const QString& shownPath = {});
+
+// The checks of a database image without seal: length against the header,
+// integrity_check, our tables, a version this program can open.
+Outcome checkDatabaseImage(const QString& path, const QString& shownPath);
+
+// Messages of the checks, each with the file's path.
+namespace backup_messages {
+QString missing(const QString& path);
+QString unreadable(const QString& path);
+QString notADatabase(const QString& path);
+QString damaged(const QString& path);
+QString incomplete(const QString& path);
+QString sealBroken(const QString& path);
+QString foreign(const QString& path);
+} // namespace backup_messages

@@ -3,31 +3,49 @@
 #include "outcome.h"
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 // Puts a backup file in the place of the live database in two steps, so
 // that the live database is closed only once the backup has passed its checks.
 class RestoreJob {
 public:
-    RestoreJob(QString livePath, QString backupFile);
+    // Copies `length` bytes (all when negative) of one file into another.
+    using Copier = std::function<Outcome(const QString& from, const QString& to, qint64 length)>;
+
+    RestoreJob(QString livePath, QString backupFile, int keepGenerations = 5, Copier copier = {});
     // Removes a prepared copy that was never committed.
     ~RestoreJob();
     RestoreJob(const RestoreJob&) = delete;
     RestoreJob& operator=(const RestoreJob&) = delete;
 
-    // Copies the backup beside the live database and checks the copy; the
-    // live database is not touched. The failure is the reason for the user.
+    // Checks the backup, copies its database image beside the live database
+    // (applying a write-ahead log found beside a plain file) and checks the
+    // copy again; the live database is not touched. The failure is the
+    // reason for the user.
     Outcome prepare();
-    // With the live database closed: keeps it as "<name>.bak" and puts the
-    // prepared copy in its place in one rename.
+    // With the live database closed: keeps it as "fw.db.bak-<time>" (the
+    // newest `keepGenerations` are kept) and puts the prepared copy in its
+    // place in one rename.
     Outcome commit();
 
-    QString keptPath() const { return live_ + QStringLiteral(".bak"); }
+    // The kept database of the last commit; empty before.
+    const QString& keptPath() const { return kept_; }
+    // The kept databases beside a live database, oldest first.
+    static QStringList generations(const QString& livePath);
 
 private:
-    QString stagedPath() const { return live_ + QStringLiteral(".restore"); }
+    Outcome stageSealed(qint64 length);
+    Outcome stagePlain();
+    Outcome stageWithLog();
     Outcome settleLiveLog();
+    void pruneGenerations(int keep) const;
+    QString newGenerationPath() const;
 
     QString live_;
     QString backup_;
-    bool prepared_ = false;
+    int keep_;
+    Copier copy_;
+    QString staged_;
+    QString kept_;
 };

@@ -67,7 +67,11 @@ TLoadForm::TLoadForm(TDM& dm, Prompt& prompt, QWidget* parent)
 }
 
 void TLoadForm::accept() {
-    const LoginAttempt a = attemptLogin(dm_, code_->text(), password_->text());
+    LoginAttempt a = attemptLogin(dm_, code_->text(), password_->text());
+    if (a.missingDatabase && prompt_.ask(dm_.newDatabaseQuestion())) {
+        dm_.allowNewDatabase();
+        a = attemptLogin(dm_, code_->text(), password_->text());
+    }
     if (a.reachedDatabase)
         counters_ = a.counters;
     if (!a.outcome) {

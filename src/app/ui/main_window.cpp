@@ -2,7 +2,9 @@
 
 #include "about_box.h"
 #include "action_panel.h"
+#include "auto_backup.h"
 #include "baseinfo_window.h"
+#include "clock.h"
 #include "dispatcher.h"
 #include "function_codes.h"
 #include "home_page.h"
@@ -15,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -105,6 +108,29 @@ void TfrmMain::createStatusBar() {
         panels_[i]->setMinimumWidth(i == 0 ? 260 : 200);
         statusBar()->addWidget(panels_[i], i == 0 ? 1 : 0);
     }
+    backupStatus_ = new QLabel(this);
+    backupStatus_->setObjectName(QStringLiteral("statusBackup"));
+    statusBar()->addPermanentWidget(backupStatus_);
+}
+
+void TfrmMain::showBackupStatus() {
+    const AutoBackupState state = readAutoBackupState(dm_.dataFolder());
+    backupStatus_->setText(autoBackupStatusText(state));
+    backupStatus_->setToolTip(state.lastMessage);
+}
+
+void TfrmMain::backupAtStart() {
+    const QString warning = autoBackupAtStart(dm_.dataFolder(), dm_.clock().now());
+    showBackupStatus();
+    if (!warning.isEmpty())
+        prompt_.warning(warning);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    // Not after a restore: the database closed then is the one put back.
+    if (sessionEntered_ && dm_.db())
+        autoBackupNow(dm_.dataFolder(), dm_.clock().now());
+    QMainWindow::closeEvent(event);
 }
 
 void TfrmMain::showModal(QDialog* dialog, const QString& caption) {
@@ -197,6 +223,7 @@ void TfrmMain::applyRights() {
 }
 
 void TfrmMain::enterSession(const HomeCounters& counters) {
+    sessionEntered_ = true;
     setWindowTitle(kVersionedCaption);
     const QStringList texts = loginStatusTexts(dm_);
     for (int i = 0; i < 4; ++i)

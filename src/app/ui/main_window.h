@@ -28,12 +28,20 @@ public:
 
     // After a successful login: caption, status panels, rights, home page.
     void enterSession(const struct HomeCounters& counters);
+    // The automatic backup of the day's first start, its result on the status
+    // bar and a warning when the last good backup is too old.
+    void backupAtStart();
+    QLabel* backupStatus() const { return backupStatus_; }
     // TfrmSystem2; a save there ends the program.
     void openBasicSettings();
     // Shows a dialog modally and centred with the given caption.
     void showModal(class QDialog* dialog, const QString& caption = {});
 
+protected:
+    void closeEvent(class QCloseEvent* event) override;
+
 private:
+    void showBackupStatus();
     void createActions();
     void createToolBar();
     void createStatusBar();
@@ -51,4 +59,6 @@ private:
     QHash<QString, QAction*> actions_;
     QAction* receivable_ = nullptr;
     QLabel* panels_[4] = {};
+    QLabel* backupStatus_ = nullptr;
+    bool sessionEntered_ = false;
 };

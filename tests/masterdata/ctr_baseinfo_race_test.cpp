@@ -1,0 +1,74 @@
+// Two copies of the program on one database: what one copy writes between
+// the other's check and its write must not slip through.
+#include "baseinfo_fixture.h"
+
+#include <QSqlDriver>
+#include <functional>
+#include <sqlite3.h>
+
+using namespace baseinfo;
+
+namespace {
+
+// Runs `action` once, when `db` is about to run its first statement that
+// begins with `prefix`: the moment another copy could act.
+class BeforeStatement {
+public:
+    BeforeStatement(Database& db, QString prefix, std::function<void()> action)
+        : prefix_(std::move(prefix)), action_(std::move(action)) {
+        const QVariant v = db.handle().driver()->handle();
+        handle_ = *static_cast<sqlite3* const*>(v.data());
+        sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &BeforeStatement::trace, this);
+    }
+    ~BeforeStatement() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+
+private:
+    static int trace(unsigned, void* self, void*, void* sql) {
+        auto* me = static_cast<BeforeStatement*>(self);
+        const QString text = QString::fromUtf8(static_cast<const char*>(sql));
+        if (!me->fired_ && text.startsWith(me->prefix_, Qt::CaseInsensitive)) {
+            me->fired_ = true;
+            me->action_();
+        }
+        return 0;
+    }
+
+    sqlite3* handle_ = nullptr;
+    QString prefix_;
+    std::function<void()> action_;
+    bool fired_ = false;
+};
+
+struct RaceTest : BaseinfoTest {
+    std::unique_ptr<Database> other = data.openDb(); // the second copy
+    bool otherWrote = false;
+
+    void SetUp() override { other->exec("PRAGMA busy_timeout=0"); }
+    // The second copy audits the row as 李四 (it has already seen it unaudited).
+    void otherAudits(qint64 id) {
+        try {
+            other->exec("update baseinfo set js_man='李四' where id=?", {id});
+            otherWrote = true;
+        } catch (const DbError&) {
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(RaceTest, TwoCopiesCannotBothAuditARow) {
+    const qint64 id =
+        saved(admin, OtherIncome, {{"code", "A栋#101"}, {"main_tree", 1}, {"expand12", 100}});
+    BeforeStatement hook(*db, "update baseinfo", [&] { otherAudits(id); });
+    const Outcome mine = ctr.audit(in(admin, OtherIncome), OtherIncome, id);
+    EXPECT_FALSE(mine.ok && otherWrote) << "both copies audited the row";
+}
+
+TEST_F(RaceTest, ARowAuditedMeanwhileIsNotDeleted) {
+    const qint64 id =
+        saved(admin, OtherIncome, {{"code", "A栋#101"}, {"main_tree", 1}, {"expand12", 100}});
+    BeforeStatement hook(*db, "begin", [&] { otherAudits(id); });
+    const Outcome deleted = ctr.remove(in(admin, OtherIncome), OtherIncome, id);
+    EXPECT_FALSE(deleted.ok && otherWrote) << "a row audited by another was deleted";
+    EXPECT_TRUE(otherWrote); // the hook did act
+}
