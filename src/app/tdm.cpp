@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "data_init.h"
+#include "integrity_check.h"
 #include "schema.h"
 #include "util/ini_file.h"
 
@@ -30,7 +31,16 @@ TDM::TDM(QString dataFolder, Clock& clock) : dataFolder_(std::move(dataFolder)),
     openLayoutDb();
 }
 
-TDM::~TDM() = default;
+TDM::~TDM() {
+    closeDb();
+}
+
+void TDM::closeDb() {
+    if (!db_)
+        return;
+    db_.reset();
+    IntegrityCheckSchedule(filePath(QStringLiteral("fw.db"))).closed();
+}
 
 QString TDM::filePath(const QString& name) const {
     return QDir(dataFolder_).filePath(name);
@@ -84,16 +94,19 @@ void TDM::openLayoutDb() {
 }
 
 Outcome TDM::connect() {
-    db_.reset();
+    closeDb();
     std::unique_ptr<Database> db;
+    const IntegrityCheckSchedule schedule(filePath(QStringLiteral("fw.db")));
     try {
         Database::Options o;
         o.logDir = filePath(QStringLiteral("logs"));
+        o.quickCheck = schedule.due(clock_.today());
         const bool firstStart = !QFileInfo::exists(filePath(QStringLiteral("fw.db")));
         db = Database::openSqlite(filePath(QStringLiteral("fw.db")), o);
         schema::ensure(*db);
         if (firstStart)
             seedNewDatabase(*db);
+        schedule.opened(clock_.today(), o.quickCheck);
     } catch (const DbError& e) {
         return Outcome::failure(QStringLiteral("连接不上数据库!\n") + e.message());
     }
