@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <algorithm>
 #include <set>
 #include <sqlite3.h>
 
@@ -140,7 +141,12 @@ struct Database::Engine {
 
     sqlite3* conn = nullptr;
     QHash<QString, Prepared> statements;
-    QHash<QString, QString> insertSql;
+    struct InsertSql {
+        QStringList columns;
+        QString sql;
+    };
+    QHash<QString, std::vector<InsertSql>> inserts; // by table
+    QHash<QString, QString> updateSql;
     std::set<QueryCursor*> cursors;
 
     ~Engine() {
@@ -402,22 +408,38 @@ std::unique_ptr<QueryCursor> Database::openCursor(const QString& sql, const QVar
     return cursor;
 }
 
+// Whether the map's keys are exactly these columns, in order.
+static bool sameColumns(const QVariantMap& values, const QStringList& columns) {
+    if (values.size() != columns.size())
+        return false;
+    auto column = columns.cbegin();
+    for (auto it = values.cbegin(); it != values.cend(); ++it, ++column)
+        if (it.key() != *column)
+            return false;
+    return true;
+}
+
 void Database::insert(const QString& table, const QVariantMap& values) {
-    const QStringList cols = values.keys();
-    const QString key = table + QLatin1Char('\n') + cols.join(QLatin1Char(','));
-    auto it = engine_->insertSql.constFind(key);
-    if (it == engine_->insertSql.cend()) {
+    std::vector<Engine::InsertSql>& known = engine_->inserts[table];
+    auto it = std::find_if(known.begin(), known.end(), [&](const Engine::InsertSql& k) {
+        return sameColumns(values, k.columns);
+    });
+    if (it == known.end()) {
         requireIdentifier(table);
+        const QStringList cols = values.keys();
         QStringList marks;
         for (const QString& c : cols) {
             requireIdentifier(c);
             marks << QStringLiteral("?");
         }
-        it = engine_->insertSql.insert(
-            key, QStringLiteral("insert into %1(%2) values(%3)")
-                     .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+        if (known.size() >= 16)
+            known.clear();
+        known.push_back(
+            {cols, QStringLiteral("insert into %1(%2) values(%3)")
+                       .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))});
+        it = known.end() - 1;
     }
-    exec(*it, values.values());
+    exec(it->sql, values.values());
 }
 
 int Database::update(const QString& table, const QVariantMap& values, const QString& where,
@@ -429,15 +451,15 @@ int Database::update(const QString& table, const QVariantMap& values, const QStr
     const QStringList cols = values.keys();
     const QString key = QStringLiteral("update ") + table + QLatin1Char('\n') +
                         cols.join(QLatin1Char(',')) + QLatin1Char('\n') + where;
-    auto it = engine_->insertSql.constFind(key);
-    if (it == engine_->insertSql.cend()) {
+    auto it = engine_->updateSql.constFind(key);
+    if (it == engine_->updateSql.cend()) {
         requireIdentifier(table);
         QStringList sets;
         for (const QString& c : cols) {
             requireIdentifier(c);
             sets << c + QStringLiteral("=?");
         }
-        it = engine_->insertSql.insert(key, QStringLiteral("update %1 set %2 where %3")
+        it = engine_->updateSql.insert(key, QStringLiteral("update %1 set %2 where %3")
                                                 .arg(table, sets.join(QLatin1Char(',')), where));
     }
     return exec(*it, values.values() + whereValues);
