@@ -3,6 +3,8 @@
 #include "database.h"
 #include "money.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 QString quoted(const QString& name) {
@@ -15,6 +17,20 @@ QString quoted(const QString& name) {
 QString fenSum(const QString& column) {
     const QString v = QStringLiteral("coalesce(%1,0)").arg(quoted(column));
     return QStringLiteral("coalesce(sum(round(%1*100+sign(%1)*1e-7)),0)").arg(v);
+}
+
+// The query without its final "order by", which totals do not need and which
+// would keep the engine from reading only the summed columns. Left whole when
+// anything but plain column names follows it.
+QString unordered(const QString& sql) {
+    static const QRegularExpression tail(QStringLiteral("\\s+order\\s+by\\s+[A-Za-z0-9_.,\\s]+$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = tail.match(sql);
+    if (!m.hasMatch())
+        return sql;
+    static const QRegularExpression words(QStringLiteral("\\b(limit|offset)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return words.match(m.captured()).hasMatch() ? sql : sql.left(m.capturedStart());
 }
 
 QString itemsKey(const std::vector<FooterItem>& items) {
@@ -92,9 +108,9 @@ std::optional<QStringList> QueryModel::totals(const std::vector<FooterItem>& ite
     }
     std::optional<Row> sums;
     try {
-        sums = db_->selectOne(
-            QStringLiteral("select %1 from (%2) grid_rows").arg(parts.join(QLatin1Char(',')), sql_),
-            values_);
+        sums = db_->selectOne(QStringLiteral("select %1 from (%2) grid_rows")
+                                  .arg(parts.join(QLatin1Char(',')), unordered(sql_)),
+                              values_);
     } catch (const DbError&) {
         return std::nullopt; // logged; the caller counts the rows itself
     }
