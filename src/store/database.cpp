@@ -87,7 +87,17 @@ Row rowOf(sqlite3_stmt* stmt, const std::shared_ptr<const RowColumns>& columns) 
     return Row(columns, std::move(values));
 }
 
-int bindOne(sqlite3_stmt* stmt, int position, const QVariant& given) {
+// Texts are bound as UTF-8, the file's encoding. With `keep` their buffers stay
+// there until the statement has run, so the engine need not copy them.
+int bindOne(sqlite3_stmt* stmt, int position, const QVariant& given,
+            std::vector<QByteArray>* keep) {
+    const auto kept = [keep](QByteArray bytes) -> std::pair<const QByteArray*, void (*)(void*)> {
+        static thread_local QByteArray last;
+        if (keep)
+            return {&keep->emplace_back(std::move(bytes)), SQLITE_STATIC};
+        last = std::move(bytes);
+        return {&last, SQLITE_TRANSIENT};
+    };
     const QVariant v = Database::toStored(given);
     if (v.isNull())
         return sqlite3_bind_null(stmt, position);
@@ -108,15 +118,15 @@ int bindOne(sqlite3_stmt* stmt, int position, const QVariant& given) {
     case QMetaType::Float:
         return sqlite3_bind_double(stmt, position, v.toDouble());
     case QMetaType::QByteArray: {
-        const QByteArray data = v.toByteArray();
-        return sqlite3_bind_blob64(stmt, position, data.constData(),
-                                   static_cast<sqlite3_uint64>(data.size()), SQLITE_TRANSIENT);
+        const auto [data, lifetime] = kept(v.toByteArray());
+        return sqlite3_bind_blob64(stmt, position, data->constData(),
+                                   static_cast<sqlite3_uint64>(data->size()), lifetime);
     }
     default: {
-        const QString text = v.toString();
-        return sqlite3_bind_text16(stmt, position, text.utf16(),
-                                   static_cast<int>(text.size() * sizeof(char16_t)),
-                                   SQLITE_TRANSIENT);
+        const auto [text, lifetime] = kept(v.toString().toUtf8());
+        return sqlite3_bind_text64(stmt, position, text->constData(),
+                                   static_cast<sqlite3_uint64>(text->size()), lifetime,
+                                   SQLITE_UTF8);
     }
     }
 }
@@ -309,6 +319,8 @@ int Database::run(const QString& sql, const QVariantList& values, std::vector<Ro
     if (!p)
         return 0;
     sqlite3_stmt* stmt = p->stmt;
+    std::vector<QByteArray> keep; // outlives the reset below
+    keep.reserve(static_cast<size_t>(values.size()));
     ResetOnExit reset{stmt};
     if (sqlite3_bind_parameter_count(stmt) != values.size()) {
         const QString why = QStringLiteral("Parameter count mismatch");
@@ -316,7 +328,7 @@ int Database::run(const QString& sql, const QVariantList& values, std::vector<Ro
         throw DbError(why, sql, values);
     }
     for (int i = 0; i < values.size(); ++i)
-        if (bindOne(stmt, i + 1, values[i]) != SQLITE_OK)
+        if (bindOne(stmt, i + 1, values[i], &keep) != SQLITE_OK)
             fail(sql, values);
     bool columnsChecked = false;
     for (;;) {
@@ -403,7 +415,7 @@ std::unique_ptr<QueryCursor> Database::openCursor(const QString& sql, const QVar
         throw DbError(why, sql, values);
     }
     for (int i = 0; stmt && i < values.size(); ++i)
-        if (bindOne(stmt, i + 1, values[i]) != SQLITE_OK)
+        if (bindOne(stmt, i + 1, values[i], nullptr) != SQLITE_OK)
             fail(sql, values);
     return cursor;
 }
