@@ -1,11 +1,15 @@
-// Bills for every rented room in one transaction, against the bare insert of
-// as many bill rows of the same width. Run through scripts/bench.sh.
+// Bills for every rented room in one transaction, and the bare insert of as
+// many bill rows of the same width through Database, each against the same
+// rows inserted through SQLite's C API with one prepared statement (the
+// ceiling). Run through scripts/bench.sh.
 #include "bill_engine.h"
+#include "capi_ceiling.h"
 #include "rented_rooms.h"
 #include "schema.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -75,6 +79,17 @@ BillRow billOfFirstRoom() {
     return bill;
 }
 
+void BM_CApiCeiling(benchmark::State& state) {
+    Data& d = data();
+    const BillRow proto = billOfFirstRoom();
+    for (auto _ : state) {
+        const double ms = ceiling::insertRows(d.db->path(), QStringLiteral("cb"), proto,
+                                              QStringLiteral("id"), d.firstBillId, kRooms);
+        state.SetIterationTime(ms / 1000.0);
+        removeNewBills(*d.db);
+    }
+}
+
 void BM_BareInsert(benchmark::State& state) {
     Data& d = data();
     const BillRow proto = billOfFirstRoom();
@@ -100,6 +115,10 @@ void BM_PrefillComputeInsert(benchmark::State& state) {
     for (auto _ : state) {
         Transaction tx(*d.db);
         Tclass_ctr_CB engine(*d.db, d.settings);
+        std::vector<qint64> roomIds;
+        for (const RentedRoom& r : d.rooms)
+            roomIds.push_back(r.roomId);
+        engine.readAhead(roomIds);
         qint64 id = d.firstBillId;
         for (const RentedRoom& r : d.rooms) {
             BillRow bill = newBill(r, id++);
@@ -120,31 +139,62 @@ void BM_PrefillComputeInsert(benchmark::State& state) {
         state.SkipWithError("a reading check failed");
 }
 
-BENCHMARK(BM_BareInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_PrefillComputeInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CApiCeiling)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(3);
+BENCHMARK(BM_BareInsert)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(3);
+BENCHMARK(BM_PrefillComputeInsert)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Repetitions(3);
 
-// The console report, then the ratio of the bill run to the bare insert.
+// The console report, then each run against the ceiling: medians of the
+// repetitions with their range.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration)
+                times_[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
     }
-    void printRatio() const {
-        const auto base = times_.find("BM_BareInsert");
-        const auto run = times_.find("BM_PrefillComputeInsert");
-        if (base == times_.end() || run == times_.end() || base->second <= 0)
+    void printRatios() const {
+        const auto base = times_.find("BM_CApiCeiling");
+        if (base == times_.end())
             return;
-        std::printf("\n%d rooms, bills of %lld columns: bills %.0f ms, bare insert %.0f ms,"
-                    " ratio %.2f (aim: at most 5)\n",
-                    kRooms, static_cast<long long>(billOfFirstRoom().size()), run->second,
-                    base->second, run->second / base->second);
+        const double ceilingMs = median(base->second);
+        std::printf("\n%d rooms, bills of %lld columns (medians of %zu rounds, range):\n", kRooms,
+                    static_cast<long long>(billOfFirstRoom().size()), base->second.size());
+        line("C API, prepared once, one transaction", base->second, ceilingMs, 0);
+        line("Database::insert (bare insert)", times_.at("BM_BareInsert"), ceilingMs, 1.5);
+        line("bill run (read ahead + prefill + compute + insert)",
+             times_.at("BM_PrefillComputeInsert"), ceilingMs, 4);
     }
 
 private:
-    std::map<std::string, double> times_;
+    static double median(std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+    static void line(const char* what, const std::vector<double>& v, double ceilingMs, double aim) {
+        const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+        const double m = median(v);
+        std::printf("  %-52s %7.0f ms (%.0f-%.0f)  ratio %5.2f", what, m, *lo, *hi,
+                    ceilingMs > 0 ? m / ceilingMs : 0);
+        if (aim > 0)
+            std::printf("  aim <= %.1f %s", aim, m / ceilingMs <= aim ? "ok" : "MISSED");
+        std::printf("\n");
+    }
+
+    std::map<std::string, std::vector<double>> times_;
 };
 
 } // namespace
@@ -154,7 +204,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    reporter.printRatios();
     benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs the billing benchmark: bills for 10,000 rented rooms (prefill,
-# compute and insert, in one transaction) against the bare insert of 10,000
-# bill rows of the same width in the same run, and prints the ratio.
+# Builds and runs the benchmarks, each against a baseline measured in the same
+# run (SQLite's C API, or the sqlite3 shell), and prints medians with ranges:
+#   billing_bench  10,000 bills of a full row: C API ceiling, Database::insert,
+#                  bill run (read ahead, prefill, compute, insert)
+#   store_bench    a large database (5,000 rooms, 110,000 bills, 102,400 other
+#                  incomes): reading all bills, a grid's first screen, open
+#                  with and without quick_check, login housekeeping
 #   scripts/bench.sh [build dir]      (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,5 +13,6 @@ BUILD_DIR="${1:-build}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$BUILD_DIR" -j "${JOBS:-2}" --target billing_bench
+cmake --build "$BUILD_DIR" -j "${JOBS:-2}" --target billing_bench store_bench
 "$BUILD_DIR/bench/billing_bench"
+"$BUILD_DIR/bench/store_bench"

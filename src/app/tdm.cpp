@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "data_init.h"
+#include "integrity_check.h"
 #include "schema.h"
 #include "util/ini_file.h"
 
@@ -35,7 +36,16 @@ TDM::TDM(QString dataFolder, Clock& clock) : dataFolder_(std::move(dataFolder)),
     openLayoutDb();
 }
 
-TDM::~TDM() = default;
+TDM::~TDM() {
+    closeDb();
+}
+
+void TDM::closeDb() {
+    if (!db_)
+        return;
+    db_.reset();
+    IntegrityCheckSchedule(filePath(QStringLiteral("fw.db"))).closed();
+}
 
 QString TDM::filePath(const QString& name) const {
     return QDir(dataFolder_).filePath(name);
@@ -100,7 +110,7 @@ QString TDM::newDatabaseQuestion() const {
 }
 
 Outcome TDM::connect() {
-    db_.reset();
+    closeDb();
     missingDatabase_ = false;
     const QString fw = mainDbPath();
     const QString logs = filePath(QStringLiteral("logs"));
@@ -108,6 +118,7 @@ Outcome TDM::connect() {
     if (unfinished)
         removeUnfinishedDatabase(fw);
     std::unique_ptr<Database> db;
+    const IntegrityCheckSchedule schedule(fw);
     try {
         if (!QFileInfo::exists(fw)) {
             if (!folderIsNew_ && !unfinished && !newDatabaseAllowed_) {
@@ -121,8 +132,10 @@ Outcome TDM::connect() {
         Database::Options o;
         o.logDir = logs;
         o.create = false;
+        o.quickCheck = schedule.due(clock_.today());
         db = Database::openSqlite(fw, o);
         schema::ensure(*db);
+        schedule.opened(clock_.today(), o.quickCheck);
     } catch (const DbError& e) {
         QString why = e.message();
         why.remove(kNoConnection + QLatin1Char(' '));

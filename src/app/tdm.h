@@ -47,7 +47,7 @@ public:
     QString mainDbPath() const;
     // Closes the main database, so that a restore may replace its file; db()
     // is null until the next connect().
-    void disconnect() { db_.reset(); }
+    void disconnect() { closeDb(); }
     void readCsSettings();
 
     // Region codes of identity cards, from regioncode.dat beside the program
@@ -69,6 +69,8 @@ public:
 private:
     void readIniFiles();
     void openLayoutDb();
+    // Closes fw.db normally, so its next open needs no integrity check.
+    void closeDb();
 
     QString dataFolder_;
     bool folderIsNew_ = false;

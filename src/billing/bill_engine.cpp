@@ -124,6 +124,10 @@ Tclass_ctr_CB::Tclass_ctr_CB(Database& db, const Settings& settings)
 
 Tclass_ctr_CB::~Tclass_ctr_CB() = default;
 
+void Tclass_ctr_CB::readAhead(const std::vector<qint64>& roomIds) {
+    reads_->readAhead(roomIds);
+}
+
 Tclass_ctr_CB::Lease Tclass_ctr_CB::readLease(qint64 roomId) {
     Lease lease;
     const std::optional<Row> tenancy = reads_->tenancy(roomId);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <memory>
+#include <vector>
 
 class Database;
 
@@ -35,6 +36,11 @@ public:
     ~Tclass_ctr_CB();
     Tclass_ctr_CB(const Tclass_ctr_CB&) = delete;
     Tclass_ctr_CB& operator=(const Tclass_ctr_CB&) = delete;
+
+    // For a run over many rooms: reads what the bills of these rooms need in
+    // a few statements instead of several per room. Their tenancies, rates,
+    // clients and paid bills must not change until the run ends.
+    void readAhead(const std::vector<qint64>& roomIds);
 
     // Previous readings and usages, the previous reading date and balance, the
     // previous settlement month and the rent period of settlement month

@@ -3,45 +3,19 @@
 #include "database.h"
 #include "records.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QSet>
+#include <algorithm>
 
 namespace billing {
 
 class BillingReads::Statement {
 public:
     Statement(Database& db, QString sql) : db_(db), sql_(std::move(sql)) {}
-
-    std::optional<Row> first(const QVariantList& values) {
-        if (!prepared_) {
-            query_ = QSqlQuery(db_.handle());
-            query_.setForwardOnly(true);
-            if (!query_.prepare(sql_))
-                fail(values);
-            prepared_ = true;
-        }
-        for (int i = 0; i < values.size(); ++i)
-            query_.bindValue(i, Database::toStored(values[i]));
-        if (!query_.exec())
-            fail(values);
-        std::optional<Row> row;
-        if (query_.next())
-            row = Row(query_.record());
-        query_.finish();
-        return row;
-    }
+    std::optional<Row> first(const QVariantList& values) { return db_.selectOne(sql_, values); }
 
 private:
-    [[noreturn]] void fail(const QVariantList& values) {
-        const QString why = query_.lastError().text();
-        db_.logFailure(why, sql_, values);
-        throw DbError(why, sql_, values);
-    }
-
     Database& db_;
     QString sql_;
-    QSqlQuery query_;
-    bool prepared_ = false;
 };
 
 namespace {
@@ -66,7 +40,102 @@ QStringList readingColumns() {
 
 } // namespace
 
-BillingReads::BillingReads(Database& db) {
+// Rows read ahead, by room (and for paid bills by room and client name).
+struct BillingReads::Batch {
+    QHash<qint64, Row> tenancies;
+    QHash<qint64, Row> rooms;
+    QHash<qint64, Row> prefillBases;
+    QHash<qint64, Row> clients;
+    QHash<QPair<qint64, QString>, Row> paidBills;
+    QSet<qint64> roomIds;
+    QSet<qint64> clientIds;
+};
+
+namespace {
+
+// Ids per statement: a fixed count keeps one statement text, so it is
+// prepared once; the last chunk repeats its last id to fill up.
+constexpr int kChunk = 500;
+
+QString placeholders(int n) {
+    QStringList marks;
+    for (int i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QLatin1Char(','));
+}
+
+// Runs `sql` (with one "%1" for the id list) over all ids, chunk by chunk.
+template <typename F>
+void forChunks(Database& db, const QString& sql, const std::vector<qint64>& ids, F&& each) {
+    const QString text = sql.arg(placeholders(kChunk));
+    for (std::size_t at = 0; at < ids.size(); at += kChunk) {
+        QVariantList values;
+        values.reserve(kChunk);
+        for (std::size_t i = at; i < at + kChunk; ++i)
+            values << ids[std::min(i, ids.size() - 1)];
+        for (const Row& r : db.select(text, values))
+            each(r);
+    }
+}
+
+// The first row per key, as a one-room "limit 1" read finds it.
+void keepFirst(QHash<qint64, Row>& into, qint64 key, const Row& r) {
+    if (!into.contains(key))
+        into.insert(key, r);
+}
+
+} // namespace
+
+void BillingReads::readAhead(const std::vector<qint64>& roomIds) {
+    auto batch = std::make_unique<Batch>();
+    if (roomIds.empty()) {
+        batch_ = std::move(batch);
+        return;
+    }
+    const QString yes = db_.dialect().boolean(true);
+    const QString fw = QStringLiteral("fw_id");
+    forChunks(db_,
+              QStringLiteral("select %2 from client_into where istrue=%3 and fw_id in (%1)"
+                             " order by fw_id,id")
+                  .arg(QStringLiteral("%1"), columnList(tenancyColumns()), yes),
+              roomIds, [&](const Row& r) { keepFirst(batch->tenancies, r.integer(fw), r); });
+    forChunks(db_,
+              QStringLiteral("select %2,id as batch_id from baseinfo where id in (%1)")
+                  .arg(QStringLiteral("%1"), columnList(roomRatesColumns())),
+              roomIds, [&](const Row& r) { keepFirst(batch->rooms, r.integer("batch_id"), r); });
+    forChunks(db_,
+              QStringLiteral("select %2,b.yskye as jy,a.fw_id as batch_id from client_into a,"
+                             "baseinfo b where a.fw_id=b.id and a.istrue=%3 and a.fw_id in (%1)"
+                             " order by a.fw_id,a.id")
+                  .arg(QStringLiteral("%1"), prefixed(QStringLiteral("a"), readingColumns()), yes),
+              roomIds,
+              [&](const Row& r) { keepFirst(batch->prefillBases, r.integer("batch_id"), r); });
+    forChunks(db_,
+              QStringLiteral("select %2,fw_id as batch_id,lxr as batch_lxr from cb where"
+                             " isover=%3 and istrue=%3 and fw_id in (%1)"
+                             " order by fw_id,lxr,thismonth desc")
+                  .arg(QStringLiteral("%1"), columnList(paidBillColumns()), yes),
+              roomIds, [&](const Row& r) {
+                  const QPair<qint64, QString> key{r.integer("batch_id"), r.text("batch_lxr")};
+                  if (!batch->paidBills.contains(key))
+                      batch->paidBills.insert(key, r);
+              });
+    std::vector<qint64> clientIds;
+    for (const Row& t : std::as_const(batch->tenancies))
+        if (const qint64 id = t.integer("kh_id"); id != 0 && !batch->clientIds.contains(id)) {
+            batch->clientIds.insert(id);
+            clientIds.push_back(id);
+        }
+    forChunks(db_,
+              QStringLiteral("select %2,id as batch_id from baseinfo where flag=2 and id in (%1)")
+                  .arg(QStringLiteral("%1"), columnList(clientColumns())),
+              clientIds,
+              [&](const Row& r) { keepFirst(batch->clients, r.integer("batch_id"), r); });
+    batch->roomIds = QSet<qint64>(roomIds.begin(), roomIds.end());
+    batch_ = std::move(batch);
+}
+
+BillingReads::BillingReads(Database& db) : db_(db) {
     const Dialect& d = db.dialect();
     const QString yes = d.boolean(true);
     tenancy_ = std::make_unique<Statement>(
@@ -93,11 +162,24 @@ BillingReads::BillingReads(Database& db) {
 
 BillingReads::~BillingReads() = default;
 
+namespace {
+
+std::optional<Row> found(const QHash<qint64, Row>& rows, qint64 key) {
+    const auto it = rows.constFind(key);
+    return it == rows.cend() ? std::nullopt : std::optional<Row>(*it);
+}
+
+} // namespace
+
 std::optional<Row> BillingReads::tenancy(qint64 roomId) {
+    if (batch_ && batch_->roomIds.contains(roomId))
+        return found(batch_->tenancies, roomId);
     return tenancy_->first({roomId});
 }
 
 std::optional<Row> BillingReads::room(qint64 roomId) {
+    if (batch_ && batch_->roomIds.contains(roomId))
+        return found(batch_->rooms, roomId);
     return room_->first({roomId});
 }
 
@@ -106,14 +188,22 @@ std::optional<Row> BillingReads::roomSteps(qint64 roomId) {
 }
 
 std::optional<Row> BillingReads::prefillBase(qint64 roomId) {
+    if (batch_ && batch_->roomIds.contains(roomId))
+        return found(batch_->prefillBases, roomId);
     return prefillBase_->first({roomId});
 }
 
 std::optional<Row> BillingReads::client(qint64 clientId) {
+    if (batch_ && batch_->clientIds.contains(clientId))
+        return found(batch_->clients, clientId);
     return client_->first({clientId});
 }
 
 std::optional<Row> BillingReads::lastPaidBill(qint64 roomId, const QString& clientName) {
+    if (batch_ && batch_->roomIds.contains(roomId)) {
+        const auto it = batch_->paidBills.constFind({roomId, clientName});
+        return it == batch_->paidBills.cend() ? std::nullopt : std::optional<Row>(*it);
+    }
     return lastPaidBill_->first({roomId, clientName});
 }
 

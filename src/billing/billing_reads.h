@@ -2,22 +2,31 @@
 
 #include "row.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Database;
 
 namespace billing {
 
 // The reads of the billing routines, each a statement prepared once and run
-// again with new values for every room.
+// again with new values for every room. A batch of rooms can be read ahead in
+// a few set-wise statements; its rooms are then answered from memory.
 class BillingReads {
 public:
     explicit BillingReads(Database& db);
     ~BillingReads();
     BillingReads(const BillingReads&) = delete;
     BillingReads& operator=(const BillingReads&) = delete;
+
+    // Reads tenancy, room, check-in readings, client and paid bills of these
+    // rooms at once; they are answered from what was read until the next
+    // readAhead, so call it where those rows do not change. Rooms outside the
+    // batch are still read one by one.
+    void readAhead(const std::vector<qint64>& roomIds);
 
     // The current tenancy of a room (tenancyColumns()).
     std::optional<Row> tenancy(qint64 roomId);
@@ -34,6 +43,9 @@ public:
 
 private:
     class Statement;
+    struct Batch;
+    Database& db_;
+    std::unique_ptr<Batch> batch_;
     std::unique_ptr<Statement> tenancy_;
     std::unique_ptr<Statement> room_;
     std::unique_ptr<Statement> roomSteps_;

@@ -2,9 +2,6 @@
 
 #include "database.h"
 
-#include <QSqlField>
-#include <QSqlRecord>
-
 namespace billing {
 
 namespace {
@@ -219,16 +216,22 @@ Row rowOf(const QVariantMap& record) {
 }
 
 Row rowOf(const QVariantMap& record, const QStringList& columns) {
-    QSqlRecord r;
-    for (const QString& column : columns) {
-        // The stored form, so that Money, dates and switches read as they would
-        // from the database.
-        const QVariant stored = Database::toStored(record.value(column));
-        QSqlField field(column, stored.metaType());
-        field.setValue(stored);
-        r.append(field);
+    QVariantList values;
+    values.reserve(columns.size());
+    // The stored form, so that Money, dates and switches read as they would
+    // from the database.
+    for (const QString& column : columns)
+        values << Database::toStored(record.value(column));
+    // The engine views every bill through the same few column lists: their
+    // name tables are made once, not per bill.
+    thread_local QHash<QStringList, std::shared_ptr<const RowColumns>> tables;
+    auto it = tables.constFind(columns);
+    if (it == tables.cend()) {
+        if (tables.size() > 64)
+            tables.clear();
+        it = tables.insert(columns, std::make_shared<const RowColumns>(columns));
     }
-    return Row(r);
+    return Row(*it, std::move(values));
 }
 
 } // namespace billing

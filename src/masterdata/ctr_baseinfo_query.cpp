@@ -21,21 +21,21 @@ QString selectedColumns(int code) {
     return cols.join(QLatin1Char(','));
 }
 
-QString dayKeyText(const QDate& d) {
-    return d.toString(QStringLiteral("yyyyMMdd"));
+QString isoDay(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// From and to both inclusive, compared as eight-digit day keys.
-void addDateRange(const Dialect& dialect, const BaseinfoSearch& s, QString& sql,
-                  QVariantList& values) {
-    const QString key = dialect.dayKey(QStringLiteral("expand9"));
+// From and to both inclusive. The stored text is compared as it is (dates and
+// date-times sort as text), so the index on the date serves the range; "to"
+// becomes "before the next day" so that a time on that day still counts.
+void addDateRange(const BaseinfoSearch& s, QString& sql, QVariantList& values) {
     if (s.from.isValid()) {
-        sql += QStringLiteral(" and %1>=?").arg(key);
-        values << dayKeyText(s.from);
+        sql += QStringLiteral(" and expand9>=?");
+        values << isoDay(s.from);
     }
     if (s.to.isValid()) {
-        sql += QStringLiteral(" and %1<=?").arg(key);
-        values << dayKeyText(s.to);
+        sql += QStringLiteral(" and expand9<?");
+        values << isoDay(s.to.addDays(1));
     }
 }
 
@@ -63,18 +63,18 @@ BaseinfoQuery Tclass_ctr_Baseinfo::listQuery(int code, const BaseinfoSearch& s) 
     switch (code) {
     case Reservation:
         addContains(QStringLiteral("code"), s.room, q.sql, q.values);
-        addDateRange(db_.dialect(), s, q.sql, q.values);
+        addDateRange(s, q.sql, q.values);
         addContains(QStringLiteral("name"), s.name, q.sql, q.values);
         q.sql += QStringLiteral(" order by id");
         break;
     case OtherIncome:
         addContains(QStringLiteral("code"), s.room, q.sql, q.values);
-        addDateRange(db_.dialect(), s, q.sql, q.values);
+        addDateRange(s, q.sql, q.values);
         q.sql += QStringLiteral(" order by expand9, id");
         break;
     default:
         addContains(QStringLiteral("name"), s.name, q.sql, q.values);
-        addDateRange(db_.dialect(), s, q.sql, q.values);
+        addDateRange(s, q.sql, q.values);
         q.sql += QStringLiteral(" order by expand9, id");
         break;
     }

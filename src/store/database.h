@@ -4,16 +4,19 @@
 #include "dialect.h"
 #include "row.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-// One connection to a database file. Every statement binds its values; a
-// failing statement is logged and thrown as DbError.
+class QueryCursor;
+
+// One connection to a database file. Every statement binds its values by
+// position and is prepared once: statements are kept by their text and run
+// again with new values. A failing statement is logged and thrown as DbError.
 class Database {
 public:
     struct Options {
@@ -23,7 +26,7 @@ public:
     };
 
     // Opens (or creates) a SQLite file: WAL, synchronous=FULL, a busy timeout,
-    // and quick_check. Throws DbError with a message for the user.
+    // and (when asked) quick_check. Throws DbError with a message for the user.
     static std::unique_ptr<Database> openSqlite(const QString& path, const Options& options);
     ~Database();
     Database(const Database&) = delete;
@@ -31,9 +34,9 @@ public:
 
     const QString& path() const { return path_; }
     const Dialect& dialect() const { return *dialect_; }
-    QSqlDatabase handle() const;
 
-    QSqlQuery exec(const QString& sql, const QVariantList& values = {});
+    // Runs a statement; returns the rows it inserted, changed or deleted.
+    int exec(const QString& sql, const QVariantList& values = {});
     std::vector<Row> select(const QString& sql, const QVariantList& values = {});
     std::optional<Row> selectOne(const QString& sql, const QVariantList& values = {});
     // First column of the first row; null when there is no row.
@@ -43,14 +46,19 @@ public:
     // savepoint, so a failure undoes only itself; the failure is logged.
     bool tryExec(const QString& sql, const QVariantList& values = {});
 
+    // A query read forward in pages by its own statement (grids). The cursor
+    // must not outlive the database.
+    std::unique_ptr<QueryCursor> openCursor(const QString& sql, const QVariantList& values = {});
+
     // insert into table(columns...) values(?...) from a column -> value map.
     void insert(const QString& table, const QVariantMap& values);
     // update table set columns... where <where>; returns the rows changed.
     int update(const QString& table, const QVariantMap& values, const QString& where,
                const QVariantList& whereValues = {});
 
-    QStringList columns(const QString& table) const;
-    bool hasTable(const QString& table) const;
+    QStringList columns(const QString& table);
+    bool hasTable(const QString& table);
+    QStringList tables();
 
     // Used by Transaction; nested levels become savepoints.
     void begin();
@@ -60,18 +68,71 @@ public:
 
     void logFailure(const QString& what, const QString& sql, const QVariantList& values) const;
 
+    // Test switch: the k-th statement from now (1 = the next) fails with
+    // DbError::Kind::Injected; 0 switches it off. Statements that undo work
+    // (rollbacks) and the statement inside tryExec, whose failure is
+    // tolerated by design, neither count nor fail.
+    void failStatementAfter(int k) { faultCountdown_ = k; }
+    bool faultPending() const { return faultCountdown_ > 0; }
+    // Statements run so far that the switch can fail.
+    qint64 statementsRun() const { return statementsRun_; }
+
+    // Test seam: called with the text of each statement just before it runs
+    // (another connection can act at exactly that moment); empty: none.
+    void setStatementObserver(std::function<void(const QString& sql)> observer) {
+        observer_ = std::move(observer);
+    }
+
     static QVariant toStored(const QVariant& v);
 
+    struct Engine; // the engine's connection and prepared statements
+
 private:
-    Database(QString path, QString connectionName, QString logDir);
+    Database(QString path, QString logDir);
     void configure(bool quickCheck);
+    enum class Undo { No, Yes };
+    void countStatement(const QString& sql, const QVariantList& values, Undo undo);
+    int run(const QString& sql, const QVariantList& values, std::vector<Row>* rows, int maxRows,
+            Undo undo = Undo::No);
+    [[noreturn]] void fail(const QString& sql, const QVariantList& values);
 
     QString path_;
-    QString connectionName_;
     QString logDir_;
     std::unique_ptr<Dialect> dialect_;
+    std::unique_ptr<Engine> engine_;
     int depth_ = 0;
     int savepointSeq_ = 0;
+    int faultCountdown_ = 0;
+    int toleratedDepth_ = 0;
+    qint64 statementsRun_ = 0;
+    std::function<void(const QString&)> observer_;
+
+    friend class QueryCursor;
+};
+
+// A select read forward in pages; the rows of one statement share one column table.
+class QueryCursor {
+public:
+    ~QueryCursor();
+    QueryCursor(const QueryCursor&) = delete;
+    QueryCursor& operator=(const QueryCursor&) = delete;
+
+    const std::shared_ptr<const RowColumns>& columns() const { return columns_; }
+    // Appends up to `count` rows; false once the end is reached (the
+    // statement is then released). Throws DbError when a step fails.
+    bool fetch(int count, std::vector<Row>& out);
+    bool atEnd() const { return stmt_ == nullptr; }
+
+private:
+    friend class Database;
+    QueryCursor(Database& db, void* stmt, QString sql, QVariantList values);
+    void release();
+
+    Database* db_;
+    void* stmt_;
+    QString sql_;
+    QVariantList values_;
+    std::shared_ptr<const RowColumns> columns_;
 };
 
 // Commits when told to; rolls back in its destructor otherwise.

@@ -59,16 +59,15 @@ HomeCounters computeHomeCounters(Database& db, const Settings& settings, const Q
     return c;
 }
 
-HomeCounters runLoginHousekeeping(Database& db, const Settings& settings, const QDate& today) {
+namespace {
+
+void runRepairs(Database& db, const Settings& settings) {
     const Dialect& d = db.dialect();
     const bool qxcb = settings.login.qxcb;
     const QString lead = QString::number(settings.cs.rs);
     auto run = [&db](const QString& sql) { db.tryExec(sql); };
 
-    try {
-        syncBaseinfoAllocator(db);
-    } catch (const DbError&) {
-    }
+    syncBaseinfoAllocator(db);
     if (qxcb)
         run(QStringLiteral(
             "update baseinfo set zjyxq_sd=zjyxq where flag=4 and expand10=1 and "
@@ -81,10 +80,7 @@ HomeCounters runLoginHousekeeping(Database& db, const Settings& settings, const 
         "update baseinfo set zjyxq='2000-01-01' where flag=4 and expand10=1 and zjyxq is null"));
     run(QStringLiteral("update client_into set zjyxq_zx=zjyxq where zjyxq_zx is null"));
     run(QStringLiteral("update tf set tfdate='2000-01-01' where tfdate is null"));
-    try {
-        endDuplicateTenancies(db);
-    } catch (const DbError&) {
-    }
+    endDuplicateTenancies(db);
     run(QStringLiteral("update client_into set tq_ts=%1 where istrue=1 and tq_ts is null")
             .arg(lead));
     run(QStringLiteral(
@@ -95,5 +91,19 @@ HomeCounters runLoginHousekeeping(Database& db, const Settings& settings, const 
             .arg(d.addDays(qxcb ? QStringLiteral("zjyxq_sd") : QStringLiteral("zjyxq"),
                            QStringLiteral("-tq_ts"))));
     run(QStringLiteral("update client_into set kdrq=startdate where kdrq is null"));
+}
+
+} // namespace
+
+// One transaction for all the repairs (one commit, not one per fix); each
+// repair keeps its own savepoint, so one that fails undoes only itself.
+HomeCounters runLoginHousekeeping(Database& db, const Settings& settings, const QDate& today) {
+    try {
+        Transaction tx(db);
+        runRepairs(db, settings);
+        tx.commit();
+    } catch (const DbError&) {
+        // Logged; the repairs are tried again at the next login.
+    }
     return computeHomeCounters(db, settings, today);
 }

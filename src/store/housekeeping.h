@@ -16,5 +16,6 @@ struct HomeCounters {
 HomeCounters computeHomeCounters(Database& db, const Settings& settings, const QDate& today);
 
 // The repairs run after every login attempt and on the home page's first tab.
-// Each statement stands alone: one that fails is logged and skipped.
+// They run in one transaction; a repair that fails is logged and skipped
+// (undoing only itself), and when the transaction itself fails none is kept.
 HomeCounters runLoginHousekeeping(Database& db, const Settings& settings, const QDate& today);

@@ -1,22 +1,47 @@
 #include "row.h"
 
-bool Row::isNull(const QString& column) const {
-    const int i = record_.indexOf(column);
-    return i < 0 || record_.isNull(i);
+RowColumns::RowColumns(QStringList names) : names_(std::move(names)) {
+    // The first of repeated names wins, as a reader of "a.*, b.id" expects.
+    for (int i = static_cast<int>(names_.size()) - 1; i >= 0; --i) {
+        exact_[names_[i]] = i;
+        folded_[names_[i].toLower()] = i;
+    }
 }
 
-QVariant Row::value(const QString& column) const {
-    const int i = record_.indexOf(column);
-    return i < 0 ? QVariant() : record_.value(i);
+int RowColumns::indexOf(const QString& name) const {
+    if (const auto it = exact_.constFind(name); it != exact_.cend())
+        return *it;
+    return folded_.value(name.toLower(), -1);
 }
 
-QString Row::text(const QString& column) const {
-    const QVariant v = value(column);
+Row Row::fromValues(const QStringList& columns, QVariantList values) {
+    return Row(std::make_shared<const RowColumns>(columns), std::move(values));
+}
+
+Row Row::fromMap(const QVariantMap& values, const QStringList& columns) {
+    const QStringList names = columns.isEmpty() ? values.keys() : columns;
+    QVariantList list;
+    list.reserve(names.size());
+    for (const QString& name : names)
+        list << values.value(name);
+    return fromValues(names, std::move(list));
+}
+
+QVariant Row::valueAt(int i) const {
+    return i >= 0 && i < values_.size() ? values_[i] : QVariant();
+}
+
+QString Row::columnName(int i) const {
+    return columns_ && i >= 0 && i < columns_->count() ? columns_->names()[i] : QString();
+}
+
+QString Row::text(int i) const {
+    const QVariant v = valueAt(i);
     return v.isNull() ? QString() : v.toString();
 }
 
-qint64 Row::integer(const QString& column) const {
-    const QVariant v = value(column);
+qint64 Row::integer(int i) const {
+    const QVariant v = valueAt(i);
     if (v.isNull())
         return 0;
     bool ok = false;
@@ -24,13 +49,13 @@ qint64 Row::integer(const QString& column) const {
     return ok ? n : static_cast<qint64>(v.toDouble());
 }
 
-double Row::number(const QString& column) const {
-    const QVariant v = value(column);
+double Row::number(int i) const {
+    const QVariant v = valueAt(i);
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
-bool Row::boolean(const QString& column) const {
-    const QVariant v = value(column);
+bool Row::boolean(int i) const {
+    const QVariant v = valueAt(i);
     if (v.isNull())
         return false;
     if (v.typeId() == QMetaType::QString) {
@@ -38,14 +63,6 @@ bool Row::boolean(const QString& column) const {
         return t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("-1");
     }
     return v.toLongLong() != 0;
-}
-
-QDate Row::date(const QString& column) const {
-    return parseDate(value(column));
-}
-
-QDateTime Row::dateTime(const QString& column) const {
-    return parseDateTime(value(column));
 }
 
 QDate Row::parseDate(const QVariant& v) {

@@ -4,37 +4,75 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QSqlRecord>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <memory>
 
-// One result row read by column name. Null reads as the empty text, 0 or false,
-// the way every caller of the store expects.
+// The column names of a result, with the name -> index table built once per
+// statement and shared by all of its rows. Names are found as written first,
+// then ignoring case; a repeated name finds its first column.
+class RowColumns {
+public:
+    explicit RowColumns(QStringList names);
+    const QStringList& names() const { return names_; }
+    int count() const { return static_cast<int>(names_.size()); }
+    int indexOf(const QString& name) const;
+
+private:
+    QStringList names_;
+    QHash<QString, int> exact_;
+    QHash<QString, int> folded_;
+};
+
+// One result row, read by column name or by index. Null reads as the empty
+// text, 0 or false, the way every caller of the store expects.
 class Row {
 public:
     Row() = default;
-    explicit Row(QSqlRecord record) : record_(std::move(record)) {}
+    Row(std::shared_ptr<const RowColumns> columns, QVariantList values)
+        : columns_(std::move(columns)), values_(std::move(values)) {}
+    // A row built in memory, values as given, in the order of `columns`.
+    static Row fromValues(const QStringList& columns, QVariantList values);
+    // The map's values under `columns` (all keys when empty).
+    static Row fromMap(const QVariantMap& values, const QStringList& columns = {});
 
-    bool has(const QString& column) const { return record_.indexOf(column) >= 0; }
-    bool isNull(const QString& column) const;
-    QVariant value(const QString& column) const;
-    QString text(const QString& column) const;
-    qint64 integer(const QString& column) const;
-    double number(const QString& column) const;
-    Money money(const QString& column) const { return Money::fromYuan(number(column)); }
-    bool boolean(const QString& column) const;
-    QDate date(const QString& column) const;
-    QDateTime dateTime(const QString& column) const;
+    int indexOf(const QString& column) const { return columns_ ? columns_->indexOf(column) : -1; }
+    bool has(const QString& column) const { return indexOf(column) >= 0; }
 
-    int columnCount() const { return record_.count(); }
-    QString columnName(int i) const { return record_.fieldName(i); }
-    QVariant valueAt(int i) const { return record_.value(i); }
-    const QSqlRecord& record() const { return record_; }
+    bool isNull(int i) const { return valueAt(i).isNull(); }
+    QVariant valueAt(int i) const;
+    QString text(int i) const;
+    qint64 integer(int i) const;
+    double number(int i) const;
+    Money money(int i) const { return Money::fromYuan(number(i)); }
+    bool boolean(int i) const;
+    QDate date(int i) const { return parseDate(valueAt(i)); }
+    QDateTime dateTime(int i) const { return parseDateTime(valueAt(i)); }
+
+    bool isNull(const QString& column) const { return isNull(indexOf(column)); }
+    QVariant value(const QString& column) const { return valueAt(indexOf(column)); }
+    QString text(const QString& column) const { return text(indexOf(column)); }
+    qint64 integer(const QString& column) const { return integer(indexOf(column)); }
+    double number(const QString& column) const { return number(indexOf(column)); }
+    Money money(const QString& column) const { return money(indexOf(column)); }
+    bool boolean(const QString& column) const { return boolean(indexOf(column)); }
+    QDate date(const QString& column) const { return date(indexOf(column)); }
+    QDateTime dateTime(const QString& column) const { return dateTime(indexOf(column)); }
+
+    int columnCount() const { return static_cast<int>(values_.size()); }
+    QString columnName(int i) const;
+    const QVariantList& values() const { return values_; }
+    const std::shared_ptr<const RowColumns>& columns() const { return columns_; }
 
     // Parses the stored forms "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss" and ISO text.
     static QDate parseDate(const QVariant& v);
     static QDateTime parseDateTime(const QVariant& v);
 
 private:
-    QSqlRecord record_;
+    std::shared_ptr<const RowColumns> columns_;
+    QVariantList values_;
 };

@@ -330,6 +330,7 @@ const QStringList& indexes() {
         "CREATE INDEX IF NOT EXISTS ix_baseinfo_flag_code ON baseinfo(flag, code)",
         "CREATE INDEX IF NOT EXISTS ix_baseinfo_flag_rented ON baseinfo(flag, expand10)",
         "CREATE INDEX IF NOT EXISTS ix_baseinfo_flag_djh ON baseinfo(flag, dj_h)",
+        "CREATE INDEX IF NOT EXISTS ix_baseinfo_flag_day ON baseinfo(flag, expand9)",
         "CREATE INDEX IF NOT EXISTS ix_maxvalue_table ON maxvalue(tablename, id)",
         "CREATE INDEX IF NOT EXISTS ix_client_into_room ON client_into(fw_id, istrue)",
         "CREATE INDEX IF NOT EXISTS ix_client_into_code ON client_into(fw_code, istrue)",

@@ -3,6 +3,7 @@
 #include "grid_footer.h"
 #include "grid_layout_store.h"
 #include "grid_models.h"
+#include "query_model.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -170,6 +171,7 @@ void DataGrid::selectSourceRow(int sourceRow) {
 }
 
 void DataGrid::setRowFilter(std::function<bool(int)> accept) {
+    filtered_ = static_cast<bool>(accept);
     filter_->setRowFilter(std::move(accept));
 }
 
@@ -226,16 +228,25 @@ void DataGrid::fetchAll() {
         source_->fetchMore({});
 }
 
-// The footer counts every row, so a lazily fetching model is read to its end.
+// A query's totals come from one aggregate statement, so a long list is not
+// read to its end for them; rows picked by a filter are counted as shown.
+QStringList DataGrid::computeFooter(const std::vector<FooterItem>& items) {
+    auto* query = qobject_cast<QueryModel*>(source_);
+    if (query && !filtered_)
+        if (std::optional<QStringList> texts = query->totals(items))
+            return *texts;
+    fetchAll();
+    return footerTexts(*filter_, items, grid_roles::Raw);
+}
+
 void DataGrid::refreshFooter() {
     refreshing_ = true;
-    fetchAll();
     std::vector<FooterItem> items;
     for (const FooterEntry& s : footerEntries_) {
         items.push_back(s.item);
         items.back().column = sourceColumn(s.field);
     }
-    const QStringList texts = footerTexts(*filter_, items, grid_roles::Raw);
+    const QStringList texts = computeFooter(items);
     footerTexts_.clear();
     std::vector<GridFooter::Cell> cells;
     for (size_t i = 0; i < items.size(); ++i) {

@@ -112,6 +112,7 @@ private:
     int sourceRowOf(const QModelIndex& viewIndex) const;
     void markFooterDirty();
     void refreshFooter();
+    QStringList computeFooter(const std::vector<FooterItem>& items);
 
     QAbstractItemModel* source_ = nullptr;
     GridDisplayModel* display_;
@@ -127,5 +128,6 @@ private:
     QTimer footerTimer_;
     bool footerDirty_ = false;
     bool refreshing_ = false;
+    bool filtered_ = false;
     QPointer<QMenu> popup_;
 };

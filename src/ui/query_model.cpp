@@ -1,28 +1,183 @@
 #include "query_model.h"
 
 #include "database.h"
+#include "money.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
+#include <QRegularExpression>
 
-QString loadQuery(Database& db, QSqlQueryModel& model, const QString& sql,
-                  const QVariantList& values) {
-    // The model seeks back and forth, so this query cannot be the store's
-    // forward-only one.
-    QSqlQuery q(db.handle());
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (const QVariant& v : values)
-            q.addBindValue(Database::toStored(v));
-        ok = q.exec();
+namespace {
+
+QString quoted(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// Each value rounded to whole fen the way Money rounds, then summed exactly.
+QString fenSum(const QString& column) {
+    const QString v = QStringLiteral("coalesce(%1,0)").arg(quoted(column));
+    return QStringLiteral("coalesce(sum(round(%1*100+sign(%1)*1e-7)),0)").arg(v);
+}
+
+// The query without its final "order by", which totals do not need and which
+// would keep the engine from reading only the summed columns. Left whole when
+// anything but plain column names follows it.
+QString unordered(const QString& sql) {
+    static const QRegularExpression tail(QStringLiteral("\\s+order\\s+by\\s+[A-Za-z0-9_.,\\s]+$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = tail.match(sql);
+    if (!m.hasMatch())
+        return sql;
+    static const QRegularExpression words(QStringLiteral("\\b(limit|offset)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return words.match(m.captured()).hasMatch() ? sql : sql.left(m.capturedStart());
+}
+
+QString itemsKey(const std::vector<FooterItem>& items) {
+    QString key;
+    for (const FooterItem& item : items)
+        key += QStringLiteral("%1/%2/%3/%4;")
+                   .arg(item.column)
+                   .arg(static_cast<int>(item.kind))
+                   .arg(item.decimals)
+                   .arg(item.label);
+    return key;
+}
+
+} // namespace
+
+QueryModel::~QueryModel() = default;
+
+QString QueryModel::load(Database& db, const QString& sql, const QVariantList& values) {
+    beginResetModel();
+    reset();
+    db_ = &db;
+    sql_ = sql;
+    values_ = values;
+    QString error;
+    try {
+        cursor_ = db.openCursor(sql, values);
+        columns_ = cursor_->columns();
+        cursor_->fetch(kPageRows, rows_);
+    } catch (const DbError& e) {
+        reset();
+        error = e.message();
     }
-    if (!ok) {
-        const QString why = q.lastError().text();
-        db.logFailure(why, sql, values);
-        model.clear();
-        return why;
+    endResetModel();
+    return error;
+}
+
+void QueryModel::clear() {
+    beginResetModel();
+    reset();
+    endResetModel();
+}
+
+void QueryModel::reset() {
+    cursor_.reset();
+    columns_.reset();
+    rows_.clear();
+    totals_.clear();
+    db_ = nullptr;
+}
+
+Row QueryModel::row(int r) const {
+    return r >= 0 && r < static_cast<int>(rows_.size()) ? rows_[static_cast<size_t>(r)] : Row();
+}
+
+std::optional<QStringList> QueryModel::totals(const std::vector<FooterItem>& items) {
+    if (!db_ || !columns_)
+        return std::nullopt;
+    const QString key = itemsKey(items);
+    if (const auto it = totals_.constFind(key); it != totals_.cend())
+        return *it;
+    QStringList parts;
+    for (const FooterItem& item : items) {
+        const QString column = columns_->names().value(item.column);
+        switch (item.kind) {
+        case FooterItem::Kind::Count:
+            parts << QStringLiteral("count(*)");
+            break;
+        case FooterItem::Kind::MoneySum:
+            parts << fenSum(column);
+            break;
+        case FooterItem::Kind::NumberSum:
+            parts << QStringLiteral("coalesce(sum(%1),0)").arg(quoted(column));
+            break;
+        }
     }
-    model.setQuery(std::move(q));
-    return {};
+    std::optional<Row> sums;
+    try {
+        sums = db_->selectOne(QStringLiteral("select %1 from (%2) grid_rows")
+                                  .arg(parts.join(QLatin1Char(',')), unordered(sql_)),
+                              values_);
+    } catch (const DbError&) {
+        return std::nullopt; // logged; the caller counts the rows itself
+    }
+    QStringList texts;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const FooterItem& item = items[i];
+        const int at = static_cast<int>(i);
+        QString value;
+        switch (item.kind) {
+        case FooterItem::Kind::Count:
+            value = QString::number(sums->integer(at));
+            break;
+        case FooterItem::Kind::MoneySum:
+            value = Money::fromFen(qRound64(sums->number(at))).toString();
+            break;
+        case FooterItem::Kind::NumberSum:
+            value = QString::number(sums->number(at), 'f', item.decimals);
+            break;
+        }
+        texts << item.label + value;
+    }
+    totals_.insert(key, texts);
+    return texts;
+}
+
+int QueryModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int QueryModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() || !columns_ ? 0 : columns_->count();
+}
+
+QVariant QueryModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return rows_[static_cast<size_t>(index.row())].valueAt(index.column());
+}
+
+QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && columns_)
+        return columns_->names().value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool QueryModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && cursor_ && !cursor_->atEnd();
+}
+
+void QueryModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent))
+        return;
+    std::vector<Row> page;
+    try {
+        cursor_->fetch(kPageRows, page);
+    } catch (const DbError&) {
+        cursor_.reset(); // logged; the rows read so far stay
+    }
+    if (page.empty())
+        return;
+    const int first = static_cast<int>(rows_.size());
+    beginInsertRows({}, first, first + static_cast<int>(page.size()) - 1);
+    for (Row& r : page)
+        rows_.push_back(std::move(r));
+    endInsertRows();
+}
+
+QString loadQuery(Database& db, QueryModel& model, const QString& sql, const QVariantList& values) {
+    return model.load(db, sql, values);
 }

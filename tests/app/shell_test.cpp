@@ -186,66 +186,67 @@ TEST_F(ShellTest, PasswordPagePicksTheLoggedInOperatorByIdNotByName) {
     auto* box = f.findChild<QComboBox*>("cmbOperator");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->currentText(), "li");
-    TEST_F(ShellTest, AMissingDatabaseIsCreatedOnlyWhenTheUserSaysSo) {
-        start();
-        ASSERT_TRUE(dm->connect().ok);
-        dm->disconnect();
-        QFile::remove(data.file("fw.db"));
-        start(); // the next start finds login.ini but no fw.db
-        TLoadForm f(*dm, prompt);
-        f.show();
-        prompt.queueAnswer(false);
-        QTest::mouseClick(f.findChild<QPushButton*>("btnOk"), Qt::LeftButton);
-        ASSERT_EQ(prompt.entries().size(), 2);
-        EXPECT_EQ(prompt.entries()[0].kind, ScriptedPrompt::Kind::Question);
-        EXPECT_TRUE(prompt.entries()[0].text.contains(QDir::toNativeSeparators(data.path())));
-        EXPECT_TRUE(prompt.lastText().startsWith("连接不上数据库!\n"));
-        EXPECT_FALSE(QFile::exists(data.file("fw.db")));
-        EXPECT_EQ(f.result(), 0);
+}
 
-        prompt.queueAnswer(true);
-        QTest::mouseClick(f.findChild<QPushButton*>("btnOk"), Qt::LeftButton);
-        EXPECT_EQ(f.result(), int(QDialog::Accepted));
-        EXPECT_TRUE(QFile::exists(data.file("fw.db")));
-    }
+TEST_F(ShellTest, AMissingDatabaseIsCreatedOnlyWhenTheUserSaysSo) {
+    start();
+    ASSERT_TRUE(dm->connect().ok);
+    dm->disconnect();
+    QFile::remove(data.file("fw.db"));
+    start(); // the next start finds login.ini but no fw.db
+    TLoadForm f(*dm, prompt);
+    f.show();
+    prompt.queueAnswer(false);
+    QTest::mouseClick(f.findChild<QPushButton*>("btnOk"), Qt::LeftButton);
+    ASSERT_EQ(prompt.entries().size(), 2);
+    EXPECT_EQ(prompt.entries()[0].kind, ScriptedPrompt::Kind::Question);
+    EXPECT_TRUE(prompt.entries()[0].text.contains(QDir::toNativeSeparators(data.path())));
+    EXPECT_TRUE(prompt.lastText().startsWith("连接不上数据库!\n"));
+    EXPECT_FALSE(QFile::exists(data.file("fw.db")));
+    EXPECT_EQ(f.result(), 0);
 
-    TEST_F(ShellTest, AutomaticBackupAtTheDaysFirstStartAndAtClosing) {
-        start();
-        login();
-        const QDir folder(data.file("backup"));
-        {
-            TfrmMain w(*dm, prompt);
-            w.enterSession({});
-            w.backupAtStart();
-            EXPECT_EQ(folder.entryList({"auto-*.jbk"}).size(), 1);
-            EXPECT_EQ(w.backupStatus()->text(), "自动备份：2021-03-05 09:30 成功");
-            EXPECT_TRUE(prompt.entries().isEmpty()) << prompt.lastText().toStdString();
-            w.backupAtStart(); // a second start the same day
-            EXPECT_EQ(folder.entryList({"auto-*.jbk"}).size(), 1);
-            w.close();
-            EXPECT_EQ(folder.entryList({"auto-*.jbk"}).size(), 2);
-        }
-        for (const QString& name : folder.entryList({"auto-*.jbk"}))
-            EXPECT_TRUE(checkBackupFile(folder.filePath(name)).ok) << name.toStdString();
-    }
+    prompt.queueAnswer(true);
+    QTest::mouseClick(f.findChild<QPushButton*>("btnOk"), Qt::LeftButton);
+    EXPECT_EQ(f.result(), int(QDialog::Accepted));
+    EXPECT_TRUE(QFile::exists(data.file("fw.db")));
+}
 
-    TEST_F(ShellTest, AStaleBackupIsWarnedAboutAtLogin) {
-        // Today's backup failed (the USB disk is gone); the last good one is old.
-        util::writeIni(data.file("login.ini"), "backup", "folder", data.file("gone/usb"));
-        QFile blocker(data.file("gone"));
-        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        util::writeIni(data.file("autobackup.ini"), "auto", "last_good", "2021-02-27T09:00:00");
-        start();
-        dm->allowNewDatabase();
-        login();
+TEST_F(ShellTest, AutomaticBackupAtTheDaysFirstStartAndAtClosing) {
+    start();
+    login();
+    const QDir folder(data.file("backup"));
+    {
         TfrmMain w(*dm, prompt);
         w.enterSession({});
         w.backupAtStart();
-        EXPECT_TRUE(w.backupStatus()->text().contains("失败"))
-            << w.backupStatus()->text().toStdString();
-        ASSERT_EQ(prompt.entries().size(), 1);
-        EXPECT_TRUE(prompt.lastText().contains("2021-02-27 09:00"))
-            << prompt.lastText().toStdString();
-        EXPECT_TRUE(prompt.lastText().contains(data.file("gone/usb")));
+        EXPECT_EQ(folder.entryList({"auto-*.jbk"}).size(), 1);
+        EXPECT_EQ(w.backupStatus()->text(), "自动备份：2021-03-05 09:30 成功");
+        EXPECT_TRUE(prompt.entries().isEmpty()) << prompt.lastText().toStdString();
+        w.backupAtStart(); // a second start the same day
+        EXPECT_EQ(folder.entryList({"auto-*.jbk"}).size(), 1);
+        w.close();
+        EXPECT_EQ(folder.entryList({"auto-*.jbk"}).size(), 2);
     }
+    for (const QString& name : folder.entryList({"auto-*.jbk"}))
+        EXPECT_TRUE(checkBackupFile(folder.filePath(name)).ok) << name.toStdString();
+}
+
+TEST_F(ShellTest, AStaleBackupIsWarnedAboutAtLogin) {
+    // Today's backup failed (the USB disk is gone); the last good one is old.
+    util::writeIni(data.file("login.ini"), "backup", "folder", data.file("gone/usb"));
+    QFile blocker(data.file("gone"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    util::writeIni(data.file("autobackup.ini"), "auto", "last_good", "2021-02-27T09:00:00");
+    start();
+    dm->allowNewDatabase();
+    login();
+    TfrmMain w(*dm, prompt);
+    w.enterSession({});
+    w.backupAtStart();
+    EXPECT_TRUE(w.backupStatus()->text().contains("失败"))
+        << w.backupStatus()->text().toStdString();
+    ASSERT_EQ(prompt.entries().size(), 1);
+    EXPECT_TRUE(prompt.lastText().contains("2021-02-27 09:00")) << prompt.lastText().toStdString();
+    EXPECT_TRUE(prompt.lastText().contains(data.file("gone/usb")));
+}

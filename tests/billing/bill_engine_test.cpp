@@ -462,3 +462,42 @@ TEST_F(BillingEngine, MonthEndPaydayInFebruary) {
     EXPECT_EQ(bill.value("jfdate1").toString(), "29");
     EXPECT_EQ(bill.value("jfdate").toInt(), 0);
 }
+
+TEST_F(BillingEngine, ReadAheadMakesTheSameBillsInAFewStatements) {
+    rent({{"yskye", 12.5}});
+    const qint64 withBills = room;
+    for (const auto& [month, ls, extra] : std::vector<std::tuple<const char*, double, QVariantMap>>{
+             {"202402", 15, {}},
+             {"202403", 18, {}},
+             {"202404", 25, {{"isover", false}}},
+             {"202406", 77, {{"lxr", "李四"}}}})
+        fx.addBill(withBills, merged({{"thismonth", month}, {"lxr", "张三"}, {"ls", ls}}, extra));
+    rent({}, {{"jzlx", kQuarterly}});
+    const qint64 noBills = room;
+    const qint64 vacant = fx.addRoom({{"expand10", false}});
+    const std::vector<qint64> rooms{withBills, noBills, vacant};
+
+    const auto billsOf = [&](Tclass_ctr_CB& e) {
+        std::vector<BillRow> out;
+        for (qint64 r : rooms) {
+            BillRow bill{{"fw_id", r}, {"thismonth", "202405"}};
+            e.PrefillReading(bill, "202405", r, "张三", kMonthly, "5");
+            bill.insert("ls", 30.0);
+            e.ComputeBill(bill, r, "202405");
+            out.push_back(bill);
+        }
+        return out;
+    };
+    Tclass_ctr_CB oneByOne(fx.db(), settings);
+    const std::vector<BillRow> expected = billsOf(oneByOne);
+
+    Tclass_ctr_CB batch(fx.db(), settings);
+    const qint64 start = fx.db().statementsRun();
+    batch.readAhead(rooms);
+    const std::vector<BillRow> got = billsOf(batch);
+    EXPECT_LE(fx.db().statementsRun() - start, 5);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], expected[i]) << "room " << rooms[i];
+    EXPECT_DOUBLE_EQ(num(got[0], "upls"), 18);
+}

@@ -2,9 +2,7 @@
 // the other's check and its write must not slip through.
 #include "baseinfo_fixture.h"
 
-#include <QSqlDriver>
 #include <functional>
-#include <sqlite3.h>
 
 using namespace baseinfo;
 
@@ -14,28 +12,18 @@ namespace {
 // begins with `prefix`: the moment another copy could act.
 class BeforeStatement {
 public:
-    BeforeStatement(Database& db, QString prefix, std::function<void()> action)
-        : prefix_(std::move(prefix)), action_(std::move(action)) {
-        const QVariant v = db.handle().driver()->handle();
-        handle_ = *static_cast<sqlite3* const*>(v.data());
-        sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &BeforeStatement::trace, this);
+    BeforeStatement(Database& db, QString prefix, std::function<void()> action) : db_(db) {
+        db_.setStatementObserver([this, prefix, action](const QString& sql) {
+            if (!fired_ && sql.startsWith(prefix, Qt::CaseInsensitive)) {
+                fired_ = true;
+                action();
+            }
+        });
     }
-    ~BeforeStatement() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+    ~BeforeStatement() { db_.setStatementObserver({}); }
 
 private:
-    static int trace(unsigned, void* self, void*, void* sql) {
-        auto* me = static_cast<BeforeStatement*>(self);
-        const QString text = QString::fromUtf8(static_cast<const char*>(sql));
-        if (!me->fired_ && text.startsWith(me->prefix_, Qt::CaseInsensitive)) {
-            me->fired_ = true;
-            me->action_();
-        }
-        return 0;
-    }
-
-    sqlite3* handle_ = nullptr;
-    QString prefix_;
-    std::function<void()> action_;
+    Database& db_;
     bool fired_ = false;
 };
 

@@ -2,8 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlField>
-#include <QSqlRecord>
 
 PrintData::PrintData() {
     tdm.connect();
@@ -29,13 +27,7 @@ void PrintData::writeTemplate(const QString& name, const QString& text) {
 }
 
 Row rowOf(const QVariantMap& values) {
-    QSqlRecord record;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        QSqlField field(it.key(), it.value().metaType());
-        field.setValue(it.value());
-        record.append(field);
-    }
-    return Row(record);
+    return Row::fromMap(values);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "database.h"
+#include "integrity_check.h"
 #include "temp_data.h"
 
 #include <QDir>
@@ -101,4 +102,62 @@ TEST(DatabaseOpen, RefusesFilesThatAreNotDatabases) {
     Database::Options noCreate;
     noCreate.create = false;
     EXPECT_THROW(Database::openSqlite(data.file("missing.db"), noCreate), DbError);
+}
+
+TEST(IntegrityCheckSchedule, OnceADayAndAfterAnUncleanEnd) {
+    TempData data;
+    const IntegrityCheckSchedule schedule(data.file("fw.db"));
+    const QDate day(2024, 3, 20);
+    EXPECT_TRUE(schedule.due(day)); // never checked
+
+    schedule.opened(day, true);
+    EXPECT_TRUE(schedule.due(day)); // still open: a second instance checks
+    schedule.closed();
+    EXPECT_FALSE(schedule.due(day));
+    EXPECT_TRUE(schedule.due(day.addDays(1)));
+
+    // The program ended without closing the file: the next open checks again.
+    schedule.opened(day, false);
+    EXPECT_TRUE(schedule.due(day));
+    schedule.opened(day, true);
+    schedule.closed();
+    EXPECT_FALSE(schedule.due(day));
+}
+
+TEST_F(DatabaseTest, RowsReadByNameOrIndexAndChangesAreCounted) {
+    EXPECT_EQ(db->exec("insert into maxvalue(tablename,id) values('cb',1),('cb',2),('tf',3)"), 3);
+    EXPECT_EQ(db->exec("update maxvalue set id=id+10 where tablename=?", {"cb"}), 2);
+    EXPECT_EQ(db->update("maxvalue", {{"id", 0}}, "tablename=?", {"none"}), 0);
+    const auto r = db->selectOne("select tablename, id as Total, id from maxvalue order by id");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->text(0), "tf");
+    EXPECT_EQ(r->integer("total"), 3); // names are found regardless of case
+    EXPECT_EQ(r->columnName(1), "Total");
+    EXPECT_FALSE(r->has("nosuch"));
+    EXPECT_TRUE(r->isNull("nosuch"));
+    EXPECT_THROW(db->exec("select ?", {1, 2}), DbError); // values must match the marks
+}
+
+TEST_F(DatabaseTest, AKeptStatementSeesColumnsAddedLater) {
+    const QString sql = "select * from maxvalue";
+    db->exec("insert into maxvalue(tablename,id) values('cb',1)");
+    EXPECT_FALSE(db->selectOne(sql)->has("extra"));
+    db->exec("alter table maxvalue add column extra text default 'x'");
+    EXPECT_EQ(db->selectOne(sql)->text("extra"), "x");
+}
+
+TEST_F(DatabaseTest, CursorReadsInPagesUntilTheEnd) {
+    for (int i = 1; i <= 5; ++i)
+        db->insert("maxvalue", {{"tablename", "cb"}, {"id", i}});
+    auto cursor = db->openCursor("select id from maxvalue where tablename=? order by id", {"cb"});
+    std::vector<Row> rows;
+    EXPECT_TRUE(cursor->fetch(2, rows));
+    EXPECT_TRUE(cursor->fetch(2, rows));
+    EXPECT_FALSE(cursor->fetch(2, rows));
+    EXPECT_TRUE(cursor->atEnd());
+    EXPECT_FALSE(cursor->fetch(2, rows));
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows.back().integer(0), 5);
+    EXPECT_EQ(cursor->columns()->names(), QStringList{"id"});
+    EXPECT_THROW(db->openCursor("select nosuch from maxvalue"), DbError);
 }

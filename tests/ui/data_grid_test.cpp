@@ -1,12 +1,12 @@
 #include "data_grid.h"
 #include "grid_models.h"
 #include "qt_print.h"
+#include "query_model.h"
 #include "temp_data.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QSignalSpy>
-#include <QSqlQueryModel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -168,28 +168,52 @@ TEST_F(DataGridTest, ProxyModelsKeepTheModelContract) {
     EXPECT_EQ(grid.rowCount(), 0);
 }
 
-TEST(DataGridQueryTest, ALazilyFetchedQueryIsCountedToItsEndAndRequeried) {
+TEST(DataGridQueryTest, QueryTotalsComeFromOneAggregateWithoutReadingEveryRow) {
     TempData data;
     auto db = data.openDb();
     {
         Transaction tx(*db);
         for (int i = 1; i <= 600; ++i)
-            db->insert("baseinfo", {{"id", i}, {"flag", i <= 500 ? 4 : 2}, {"expand5", 1.5}});
+            db->insert("baseinfo", {{"id", i}, {"flag", i <= 500 ? 4 : 2}, {"expand5", 1.005}});
         tx.commit();
     }
-    QSqlQueryModel model;
+    QueryModel model;
     DataGrid grid;
     grid.setModel(&model);
     grid.setColumns(
         {{"id", "编号", ColumnFormat::Number}, {"expand5", "租金", ColumnFormat::Money}});
     grid.setFooterCount("id", "房间数：");
     grid.setFooterSum("expand5");
-    model.setQuery("select id, expand5 from baseinfo where flag=4 order by id", db->handle());
+    ASSERT_EQ(
+        loadQuery(*db, model, "select id, expand5 from baseinfo where flag=? order by id", {4}),
+        QString());
+    // Each amount rounds to whole fen before it is summed, as in the rows.
     EXPECT_EQ(grid.footerText("id"), QStringLiteral("房间数：500"));
-    EXPECT_EQ(grid.footerText("expand5"), QStringLiteral("750.00"));
-    EXPECT_EQ(grid.rowCount(), 500);
+    EXPECT_EQ(grid.footerText("expand5"), QStringLiteral("505.00"));
+    EXPECT_EQ(grid.rowCount(), QueryModel::kPageRows);
 
-    model.setQuery("select id, expand5 from baseinfo where flag=2 order by id", db->handle());
+    // Scrolling reads the next page.
+    grid.view()->scrollToBottom();
+    model.fetchMore({});
+    EXPECT_EQ(grid.rowCount(), 500);
+    EXPECT_FALSE(model.canFetchMore({}));
+
+    ASSERT_EQ(loadQuery(*db, model, "select id, expand5 from baseinfo where flag=2 order by id"),
+              QString());
     EXPECT_EQ(grid.footerText("id"), QStringLiteral("房间数：100"));
     EXPECT_EQ(grid.shownCaptions(), (QStringList{"编号", "租金"}));
+
+    // A filter decides row by row, so its rows are counted as shown.
+    grid.setRowFilter([&model](int r) { return model.row(r).integer("id") <= 510; });
+    EXPECT_EQ(grid.footerText("id"), QStringLiteral("房间数：10"));
+}
+
+TEST(DataGridQueryTest, AFailingQueryEmptiesTheModelAndReturnsTheMessage) {
+    TempData data;
+    auto db = data.openDb();
+    QueryModel model;
+    ASSERT_EQ(loadQuery(*db, model, "select id from baseinfo"), QString());
+    EXPECT_FALSE(loadQuery(*db, model, "select nosuch from baseinfo").isEmpty());
+    EXPECT_EQ(model.columnCount(), 0);
+    EXPECT_EQ(model.rowCount(), 0);
 }

@@ -1,3 +1,4 @@
+#include "fault_injection.h"
 #include "layout_fixture.h"
 
 namespace {
@@ -111,4 +112,26 @@ TEST(LayoutTextTest, JournalHidesCaptionsContainedInHiddenOnes) {
             layout_text::hiddenInJournal(QString::fromUtf8(c.caption), QString::fromUtf8(c.hidden)),
             c.hiddenExpected)
             << c.caption << " in " << c.hidden;
+}
+
+TEST_F(GridLayoutStoreTest, LayoutWritesAreAllOrNothing) {
+    EXPECT_GE(expectAtomic(*db,
+                           [&] {
+                               return store.ensureFieldRows(kZhang, roomColumns(),
+                                                            GridLayoutStore::RowKind::Full);
+                           }),
+              4);
+    EXPECT_GE(expectAtomic(*db,
+                           [&] {
+                               return store.saveLayout(kZhang, {{"房号", 150, true, 0},
+                                                                {"楼栋号", 90, false, 1},
+                                                                {"结余", 120, true, 2}});
+                           }),
+              4);
+    EXPECT_GE(expectAtomic(*db,
+                           [&] {
+                               return store.refetchFieldRows(kZhang, {{"房号", 60, true, 0}},
+                                                             GridLayoutStore::RowKind::Full);
+                           }),
+              3);
 }

@@ -93,7 +93,10 @@ QString orDefault(const QString& text, const char* fallback) {
     return t.isEmpty() ? QLatin1String(fallback) : t;
 }
 
-void writeCs(Database& db, const BasicSettingsForm& f) {
+// The settings in memory are read back inside the transaction, so a failure
+// of either leaves both the file and the program's settings as they were.
+void writeCs(TDM& dm, const BasicSettingsForm& f) {
+    Database& db = *dm.db();
     Transaction tx(db);
     const auto current = db.selectOne(QStringLiteral("select * from cs") + db.dialect().limit1());
     QVariantMap values{
@@ -113,6 +116,7 @@ void writeCs(Database& db, const BasicSettingsForm& f) {
         db.update(QStringLiteral("cs"), values, QStringLiteral("1=1"));
     else
         db.insert(QStringLiteral("cs"), values);
+    dm.readCsSettings();
     tx.commit();
 }
 
@@ -185,12 +189,15 @@ SettingsSaveResult saveBasicSettings(TDM& dm, const BasicSettingsForm& form) {
         return r;
     }
     try {
-        writeCs(*dm.db(), form);
+        writeCs(dm, form);
     } catch (const DbError& e) {
+        try {
+            dm.readCsSettings(); // what the file still holds
+        } catch (const DbError&) {
+        }
         r.outcome = Outcome::failure(QStringLiteral("保存基本设置失败!\n") + e.message());
         return r;
     }
-    dm.readCsSettings();
     if (!writeNames(dm.fieldsIni(), form))
         r.iniFailures << util::kIniWriteError + QStringLiteral("\n") + dm.fieldsIni();
     if (!writeSwitches(dm.loginIni(), form))

@@ -27,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSqlQueryModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -314,7 +313,7 @@ QWidget* TfrmBaseinfo::buildButtons() {
 }
 
 void TfrmBaseinfo::setupGrid() {
-    model_ = new QSqlQueryModel(grid_);
+    model_ = new QueryModel(grid_);
     grid_->setModel(model_);
     grid_->setColumns(page_.columns);
     grid_->setFooterCount(page_.columns.first().field, page_.countLabel);

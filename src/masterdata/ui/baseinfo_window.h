@@ -16,7 +16,7 @@ class Prompt;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QSqlQueryModel;
+class QueryModel;
 class RecordForm;
 class TDM;
 
@@ -91,7 +91,7 @@ private:
     Tclass_ctr_Baseinfo ctr_;
     RoomChooser chooseRoom_;
 
-    QSqlQueryModel* model_ = nullptr;
+    QueryModel* model_ = nullptr;
     DataGrid* grid_ = nullptr;
     RecordForm* form_ = nullptr;
     QMenu* menu_ = nullptr;

@@ -12,8 +12,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 
 using namespace baseinfo;
 using namespace baseinfo_pages;
@@ -47,7 +45,7 @@ void TfrmBaseinfo::refresh() {
 
 qint64 TfrmBaseinfo::currentId() const {
     const int row = grid_->currentSourceRow();
-    return row < 0 ? 0 : model_->record(row).value(QStringLiteral("id")).toLongLong();
+    return row < 0 ? 0 : model_->row(row).integer(QStringLiteral("id"));
 }
 
 void TfrmBaseinfo::showCurrentRow() {
@@ -57,14 +55,14 @@ void TfrmBaseinfo::showCurrentRow() {
     if (row < 0)
         fields_.clear();
     else
-        fields_.load(Row(model_->record(row)));
+        fields_.load(model_->row(row));
 }
 
 void TfrmBaseinfo::select(qint64 id) {
     while (model_->canFetchMore())
         model_->fetchMore();
     for (int row = 0; row < model_->rowCount(); ++row)
-        if (model_->record(row).value(QStringLiteral("id")).toLongLong() == id) {
+        if (model_->row(row).integer(QStringLiteral("id")) == id) {
             grid_->selectSourceRow(row);
             break;
         }

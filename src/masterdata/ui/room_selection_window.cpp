@@ -17,8 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -97,7 +95,7 @@ QWidget* TfrmSel_fw::buildButtons() {
 
 void TfrmSel_fw::setupGrid() {
     using C = ColumnFormat;
-    model_ = new QSqlQueryModel(grid_);
+    model_ = new QueryModel(grid_);
     grid_->setModel(model_);
     grid_->setColumns({{"expand30", "管理处", C::Text, 80},
                        {"expand7", "楼栋号", C::Text, 70},
@@ -134,7 +132,7 @@ void TfrmSel_fw::runQuery(const RoomFilter& filter) {
 void TfrmSel_fw::chooseRow(int sourceRow) {
     if (sourceRow < 0 || model_->rowCount() == 0)
         return;
-    chosen_ = RoomContext::fromRow(Row(model_->record(sourceRow)));
+    chosen_ = RoomContext::fromRow(model_->row(sourceRow));
     accept();
 }
 

@@ -9,7 +9,7 @@ class BuildingStrip;
 class DataGrid;
 class Prompt;
 class QLineEdit;
-class QSqlQueryModel;
+class QueryModel;
 class TDM;
 
 // "房屋选择窗体": picks a room for another window. "选择" or a double click
@@ -46,5 +46,5 @@ private:
     QLineEdit* client_ = nullptr;
     BuildingStrip* strip_ = nullptr;
     DataGrid* grid_ = nullptr;
-    QSqlQueryModel* model_ = nullptr;
+    QueryModel* model_ = nullptr;
 };
