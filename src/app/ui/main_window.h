@@ -38,6 +38,7 @@ private:
     void createToolBar();
     void createStatusBar();
     void registerWindows();
+    void openForcedChange();
     void applyRights();
     void showHomePage();
 
