@@ -177,3 +177,15 @@ TEST_F(RoomRecordsTest, EditAndDeleteFollowRightsRentAndAudit) {
     EXPECT_EQ(count("select count(*) from client_into where fw_id=21"), 2);
     EXPECT_EQ(count("select count(*) from log1 where dz='删除' and fw_code='A栋#202'"), 1);
 }
+
+TEST_F(RoomRecordsTest, DeleteIsAllOrNothing) {
+    expectAllOrNothing(
+        [](Database& d) {
+            addBase(d);
+            addRoom(d, 21, "A栋#202");
+        },
+        [this](Database& d) {
+            RoomRecords r(d, clock);
+            return r.remove(admin, 21);
+        });
+}
