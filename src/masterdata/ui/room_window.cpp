@@ -5,6 +5,7 @@
 #include "clock.h"
 #include "data_grid.h"
 #include "enter_navigator.h"
+#include "fields_dialog.h"
 #include "grid_export.h"
 #include "grid_layout_store.h"
 #include "list_completer.h"
@@ -71,7 +72,7 @@ TfrmFw::TfrmFw(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent, Ope
     reloadChoices();
     runQuery(searchFilter());
     if (GridLayoutStore store(dm_.layoutDb()); store.available())
-        grid_->applyLayout(store, {kFormName, QStringLiteral("grid"), dm_.session().operatorName});
+        grid_->applyLayout(store, layoutKey());
 }
 
 TfrmFw::~TfrmFw() {
@@ -83,13 +84,25 @@ void TfrmFw::done(int result) {
     QDialog::done(result);
 }
 
+LayoutKey TfrmFw::layoutKey() const {
+    return {kFormName, QStringLiteral("grid"), dm_.session().operatorName};
+}
+
+void TfrmFw::defineColumns() {
+    GridLayoutStore store(dm_.layoutDb());
+    TfrmFields dialog(store, layoutKey(), grid_->layoutColumns(), prompt_, this);
+    dialog.exec();
+    if (store.available())
+        grid_->applyLayout(store, layoutKey());
+}
+
 void TfrmFw::saveLayout() {
     if (layoutSaved_)
         return;
     layoutSaved_ = true;
     GridLayoutStore store(dm_.layoutDb());
     if (store.available())
-        grid_->saveLayout(store, {kFormName, QStringLiteral("grid"), dm_.session().operatorName});
+        grid_->saveLayout(store, layoutKey());
 }
 
 void TfrmFw::build() {
@@ -354,6 +367,7 @@ void TfrmFw::setupMenu() {
     addAction("actSpecialMark", "房屋特殊标志", [this] { openSpecialMark(); });
     addAction("actRenumber", "同步更改房号", [this] { openRenumber(); });
     addAction("actExport", "Excel导出", [this] { grid_->requestExport(); });
+    addAction("actColumns", "定义显示字段", [this] { defineColumns(); });
     addAction("actBatch", "批量新增房间", [this] { openBatch(); });
     grid_->setPopupMenu(menu_);
     form_->setPopupMenu(menu_, buttons_.value(QStringLiteral("btnAdd")));

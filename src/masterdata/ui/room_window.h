@@ -1,6 +1,7 @@
 #pragma once
 
 #include "field_set.h"
+#include "grid_layout.h"
 #include "rent_steps.h"
 #include "room_records.h"
 #include "room_selection.h"
@@ -89,6 +90,8 @@ private:
     bool numbersAreNumbers();
     RoomContext context() const;
     void saveLayout();
+    LayoutKey layoutKey() const;
+    void defineColumns();
 
     TDM& dm_;
     Prompt& prompt_;

@@ -236,8 +236,8 @@ void TfrmFw::print(int kind) {
 }
 
 void TfrmFw::editSteps() {
-    const QVariantMap values = fields_.values();
-    const Money rent = Money::fromYuan(values.value(QStringLiteral("expand5")).toDouble());
+    auto* rentBox = qobject_cast<MoneyEdit*>(fields_.editor(QStringLiteral("expand5")));
+    const Money rent = rentBox ? rentBox->money() : Money();
     Tfrmzj_dz dialog(dm_.clock(), prompt_, rent, steps_, this);
     dialog.exec();
     steps_ = dialog.steps();
