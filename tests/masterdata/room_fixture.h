@@ -8,8 +8,8 @@
 #include <QVariantMap>
 #include <gtest/gtest.h>
 
-// A building A栋 (rental kind 整租, property kind 住宅), room types 单间 and
-// 套房, and helpers that add rooms, clients and the records naming a room.
+// Buildings A栋 (rental kind 整租, property kind 住宅) and B栋, room types 单间
+// (id 13) and 套房 (id 14), and helpers that add rooms, clients and the records naming a room.
 namespace room_fixture {
 
 inline Session operatorWith(const QStringList& rights) {
@@ -24,18 +24,18 @@ inline Session operatorWith(const QStringList& rights) {
 
 inline void addBase(Database& db) {
     db.exec("insert into baseinfo(id,flag,code,expand4,expand18,tp1) "
-            "values(1,16,'A','A栋','整租','住宅')");
+            "values(11,16,'A','A栋','整租','住宅')");
     db.exec("insert into baseinfo(id,flag,code,expand4,expand18,tp1) "
-            "values(2,16,'B','B栋','合租','商铺')");
-    db.exec("insert into baseinfo(id,flag,code) values(3,13,'单间')");
-    db.exec("insert into baseinfo(id,flag,code) values(4,13,'套房')");
+            "values(12,16,'B','B栋','合租','商铺')");
+    db.exec("insert into baseinfo(id,flag,code) values(13,13,'单间')");
+    db.exec("insert into baseinfo(id,flag,code) values(14,13,'套房')");
     db.exec("insert into maxvalue(tablename,id) values('baseinfo',100)");
 }
 
 inline qint64 addRoom(Database& db, qint64 id, const QString& code, bool rented = false,
                       const QString& dxze = {}) {
     db.exec("insert into baseinfo(id,flag,code,expand7,expand8,expand10,dxze,bm_id,expand5,"
-            "expand23) values(?,4,?,?,3,?,?,?,1500,?)",
+            "expand23) values(?,4,?,?,13,?,?,?,1500,?)",
             {id, code, code.section('#', 0, 0), rented, dxze, id, code.section('#', 1)});
     return id;
 }

@@ -15,7 +15,7 @@ struct RoomRecordsTest : ::testing::Test {
 
     void SetUp() override { addBase(*db); }
 
-    static QVariantMap typed(const QString& building, const QString& code, qint64 type = 3,
+    static QVariantMap typed(const QString& building, const QString& code, qint64 type = 13,
                              const QString& dxze = {}) {
         return {{"expand7", building}, {"code", code},    {"expand8", type},
                 {"dxze", dxze},        {"expand5", 1800}, {"expand19", QString()}};
@@ -51,7 +51,7 @@ TEST_F(RoomRecordsTest, CodeRulesGiveTheStoredCodeAndRoomNumber) {
 
 TEST_F(RoomRecordsTest, ANewRoomGetsItsOrderTypeTextRentCopiesAndALogLine) {
     QVariantMap values = RoomRecords::newRoom(admin, "澄岭公寓");
-    values.insert(typed("A栋", "101", 4));
+    values.insert(typed("A栋", "101", 14));
     const RoomSaved saved = records.save(admin, 0, values);
     ASSERT_TRUE(saved.outcome.ok);
     const auto room = records.find(saved.id);
@@ -85,7 +85,7 @@ TEST_F(RoomRecordsTest, SaveRefusesInTheCheckOrder) {
         {admin, typed("", "", 0), "房号不能为空!"},
         {admin, typed("", "101", 0), "房屋类型不能为空!"},
         {admin, typed("", "101"), "楼栋号不能为空!"},
-        {admin, typed("A栋", "101", 3, "K9"), RoomRecords::kInternalCodeTaken},
+        {admin, typed("A栋", "101", 13, "K9"), RoomRecords::kInternalCodeTaken},
         {admin, typed("A栋", "201"), RoomRecords::kCodeTaken},
         {admin, typed("B栋", "A栋#201"), RoomRecords::kCodeTaken},
     };
@@ -101,14 +101,14 @@ TEST_F(RoomRecordsTest, InternalCodeZeroOrEmptyIsNeverCheckedAndAnUnchangedOneIs
     const QStringList codes = {"0", "0", "", ""};
     for (int i = 0; i < codes.size(); ++i)
         EXPECT_TRUE(
-            records.save(admin, 0, typed("A栋", QString::number(101 + i), 3, codes[i])).outcome.ok)
+            records.save(admin, 0, typed("A栋", QString::number(101 + i), 13, codes[i])).outcome.ok)
             << i;
     // Two rooms that already share a code stay editable as long as it is not changed.
     addRoom(*db, 20, "A栋#201", false, "K1");
     addRoom(*db, 21, "A栋#202", false, "K1");
-    EXPECT_TRUE(records.save(admin, 21, typed("A栋", "A栋#202", 3, "K1")).outcome.ok);
-    EXPECT_TRUE(records.save(admin, 21, typed("A栋", "A栋#202", 3, "K2")).outcome.ok);
-    EXPECT_EQ(records.save(admin, 20, typed("A栋", "A栋#201", 3, "K2")).outcome.message,
+    EXPECT_TRUE(records.save(admin, 21, typed("A栋", "A栋#202", 13, "K1")).outcome.ok);
+    EXPECT_TRUE(records.save(admin, 21, typed("A栋", "A栋#202", 13, "K2")).outcome.ok);
+    EXPECT_EQ(records.save(admin, 20, typed("A栋", "A栋#201", 13, "K2")).outcome.message,
               RoomRecords::kInternalCodeTaken);
 }
 

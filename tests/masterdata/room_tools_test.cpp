@@ -19,7 +19,7 @@ struct RoomToolsTest : ::testing::Test {
         RoomBatch b;
         b.building = "A栋";
         b.numbers = numbers;
-        b.typeId = 4;
+        b.typeId = 14;
         b.deposits[0] = Money::fromYuan(1000);
         b.deposits[1] = Money::fromYuan(50.5);
         b.rent = Money::fromYuan(1800);
@@ -59,7 +59,7 @@ TEST_F(RoomToolsTest, BatchCreatesOneRoomPerNumberWithTheBuildingAndAmounts) {
     EXPECT_EQ(room->text("expand18"), "整租");
     EXPECT_EQ(room->text("expand30"), "A栋");
     EXPECT_EQ(room->text("fwlx"), "套房");
-    EXPECT_EQ(room->integer("expand8"), 4);
+    EXPECT_EQ(room->integer("expand8"), 14);
     EXPECT_EQ(room->money("expand4"), Money::fromYuan(1050.5));
     EXPECT_EQ(room->money("yj2"), Money::fromYuan(50.5));
     EXPECT_EQ(room->money("expand5"), Money::fromYuan(1800));

@@ -93,6 +93,7 @@ int expectAllOrNothing(const std::function<void(Database&)>& setup,
         cleanResult = dumpTables(*db, log);
     }
     EXPECT_GT(statements, 1);
+    int refused = 0;
     for (int k = 1; k <= statements; ++k) {
         TempData data;
         auto db = data.openDb();
@@ -104,11 +105,15 @@ int expectAllOrNothing(const std::function<void(Database&)>& setup,
             faults.failAt(k);
             o = op(*db);
         }
-        if (o.ok)
+        if (o.ok) {
             EXPECT_EQ(dumpTables(*db, log), cleanResult) << "statement " << k;
-        else
+        } else {
+            ++refused;
             EXPECT_EQ(dumpTables(*db), before)
                 << "statement " << k << ": " << o.message.toStdString();
+        }
     }
+    // Only the log line may fail without failing the write.
+    EXPECT_GE(refused, statements - 3);
     return statements;
 }
