@@ -89,8 +89,11 @@ void TfrmFw::select(qint64 id) {
     showCurrentRow();
 }
 
+// An empty number box counts as 0, as it does when the user leaves it.
 bool TfrmFw::numbersAreNumbers() {
     for (NumberEdit* box : findChildren<NumberEdit*>()) {
+        if (box->text().trimmed().isEmpty())
+            box->setText(QStringLiteral("0"));
         if (!box->holdsNumber()) {
             prompt_.warning(guards::kNotANumber);
             box->setFocus(Qt::OtherFocusReason);
