@@ -17,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -193,52 +192,69 @@ QWidget* TfrmFw::buildEquipment() {
             qobject_cast<NumberEdit*>(numberField(QStringLiteral("sbsl%1").arg(i), false));
         count->setMaximumWidth(44);
         connect(tick, &QCheckBox::clicked, this, [count](bool on) { count->setValue(on ? 1 : 0); });
-        grid->addWidget(tick, i - 1, 0);
-        grid->addWidget(count, i - 1, 1);
-        grid->addWidget(new QLabel(QStringLiteral("(个)"), this), i - 1, 2);
+        // Two columns of ten keep the form within a 768-pixel screen.
+        const int row = (i - 1) % 10;
+        const int left = (i - 1) / 10 * 3;
+        grid->addWidget(tick, row, left);
+        grid->addWidget(count, row, left + 1);
+        grid->addWidget(new QLabel(QStringLiteral("(个)"), this), row, left + 2);
     }
     form_->addInput(equipment_);
     return equipment_;
 }
 
+// Two label-and-box pairs a row keep the form within a 768-pixel screen.
 QWidget* TfrmFw::buildInputBox() {
     const FieldNames& names = dm_.settings().fields;
     auto* box = new QGroupBox(QStringLiteral("房屋信息输入框"), this);
     box->setObjectName(QStringLiteral("inputBox"));
     auto* outer = new QVBoxLayout(box);
-    auto* form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* grid = new QGridLayout;
+    int cell = 0;
+    auto place = [this, grid, &cell](const QString& label, QWidget* editor) {
+        auto* caption = new QLabel(label, this);
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(caption, cell / 2, (cell % 2) * 2);
+        grid->addWidget(editor, cell / 2, (cell % 2) * 2 + 1);
+        ++cell;
+    };
     building_ = new QComboBox(this);
     building_->setObjectName(QStringLiteral("field_expand7"));
     fields_.add(QStringLiteral("expand7"), building_);
     connect(building_, &QComboBox::activated, this, &TfrmFw::buildingLeft);
-    form->addRow(QStringLiteral("楼栋号："), building_);
-    form->addRow(QStringLiteral("房号："), lineField(QStringLiteral("code")));
-    form->addRow(QStringLiteral("内部编码："), lineField(QStringLiteral("dxze")));
-    form->addRow(QStringLiteral("面积："), numberField(QStringLiteral("expand1"), false));
+    place(QStringLiteral("楼栋号："), building_);
+    place(QStringLiteral("房号："), lineField(QStringLiteral("code")));
+    place(QStringLiteral("内部编码："), lineField(QStringLiteral("dxze")));
+    place(QStringLiteral("面积："), numberField(QStringLiteral("expand1"), false));
     roomType_ = new QComboBox(this);
     roomType_->setObjectName(QStringLiteral("field_expand8"));
     fields_.add(QStringLiteral("expand8"), roomType_);
-    form->addRow(QStringLiteral("房屋类型："), roomType_);
-    for (int i = 0; i < 4; ++i)
-        form->addRow(depositName(names, i) + QStringLiteral("："),
-                     numberField(QStringLiteral("yj%1").arg(i + 1), true));
-    auto* rent = new QHBoxLayout;
-    rent->addWidget(numberField(QStringLiteral("expand5"), true), 1);
+    place(QStringLiteral("房屋类型："), roomType_);
+    auto* rent = new QWidget(this);
+    auto* rentRow = new QHBoxLayout(rent);
+    rentRow->setContentsMargins(0, 0, 0, 0);
+    rentRow->addWidget(numberField(QStringLiteral("expand5"), true), 1);
     perMonth_ = new QLabel(QStringLiteral("（元/月）"), this);
     perMonth_->setObjectName(QStringLiteral("lblPerMonth"));
-    rent->addWidget(perMonth_);
+    rentRow->addWidget(perMonth_);
     QPushButton* steps = button(QStringLiteral("btnSteps"), QStringLiteral("递增"));
     connect(steps, &QPushButton::clicked, this, &TfrmFw::editSteps);
-    rent->addWidget(steps);
-    form->addRow(QStringLiteral("每月租金："), rent);
+    rentRow->addWidget(steps);
+    place(QStringLiteral("每月租金："), rent);
+    for (int i = 0; i < 4; ++i)
+        place(depositName(names, i) + QStringLiteral("："),
+              numberField(QStringLiteral("yj%1").arg(i + 1), true));
     auto* memo = new QPlainTextEdit(this);
     memo->setObjectName(QStringLiteral("field_expand20"));
     memo->setTabChangesFocus(true);
-    memo->setFixedHeight(fontMetrics().lineSpacing() * 3 + 12);
+    memo->setFixedHeight(fontMetrics().lineSpacing() * 2 + 12);
     fields_.add(QStringLiteral("expand20"), memo);
-    form->addRow(QStringLiteral("详细说明："), memo);
-    outer->addLayout(form);
+    const int memoRow = (cell + 1) / 2;
+    auto* memoLabel = new QLabel(QStringLiteral("详细说明："), this);
+    memoLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(memoLabel, memoRow, 0);
+    grid->addWidget(memo, memoRow, 1, 1, 3);
+    outer->addLayout(grid);
     outer->addWidget(buildFees());
     outer->addStretch(1);
     form_->addInput(box);
@@ -255,14 +271,19 @@ QWidget* TfrmFw::buildFees() {
                         (i % 2) * 2);
         grid->addWidget(numberField(QLatin1String(kFeeColumns[i]), true), i / 2, (i % 2) * 2 + 1);
     }
+    // With multipliers each price has its own row; without, two prices share one.
+    const bool multipliers = dm_.settings().login.isSdbl;
     for (int i = 0; i < 4; ++i) {
-        const int row = 4 + i;
-        grid->addWidget(new QLabel(names.meterName(i) + QStringLiteral("单价："), this), row, 0);
-        grid->addWidget(numberField(QStringLiteral("z%1").arg(i + 1), false), row, 1);
+        const int row = 4 + (multipliers ? i : i / 2);
+        const int left = multipliers ? 0 : (i % 2) * 2;
+        grid->addWidget(new QLabel(names.meterName(i) + QStringLiteral("单价："), this), row, left);
+        grid->addWidget(numberField(QStringLiteral("z%1").arg(i + 1), false), row, left + 1);
         auto* label = new QLabel(QStringLiteral("倍率："), this);
         QWidget* multiplier = numberField(QStringLiteral("bl%1").arg(i + 1), false);
-        grid->addWidget(label, row, 2);
-        grid->addWidget(multiplier, row, 3);
+        if (multipliers) {
+            grid->addWidget(label, row, 2);
+            grid->addWidget(multiplier, row, 3);
+        }
         multipliers_ << label << multiplier;
     }
     return fees;
@@ -336,7 +357,7 @@ void TfrmFw::setupGrid() {
     grid_->setColumns(columns);
     grid_->setFooterCount(QStringLiteral("expand7"));
     grid_->setFooterSum(QStringLiteral("yskye"));
-    grid_->setMinimumSize(560, 420);
+    grid_->setMinimumSize(480, 300);
     const QDate today = dm_.clock().today();
     grid_->setRowStyle([this, today](int row) {
         const Row room(model_->record(row));
