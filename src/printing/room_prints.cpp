@@ -4,6 +4,20 @@
 #include "tdm.h"
 #include "util/money_words.h"
 
+QString roomFeeCaption(const FieldNames& names, int i) {
+    if (!names.fee[i].isEmpty())
+        return names.fee[i];
+    return i == 0   ? QStringLiteral("电视费")
+           : i == 1 ? QStringLiteral("其它费")
+                    : QStringLiteral("自定义费");
+}
+
+QString roomDepositName(const FieldNames& names, int i) {
+    static const QString builtIn[4] = {QStringLiteral("房屋押金"), QStringLiteral("门卡押金"),
+                                       QStringLiteral("设备押金"), QStringLiteral("其他押金")};
+    return names.deposit[i].isEmpty() ? builtIn[i] : names.deposit[i];
+}
+
 namespace {
 
 // The current tenancy with its client and its room; the building row gives
@@ -36,7 +50,7 @@ QString receiptSql(const QString& yes) {
 void addFeeNames(const TDM& tdm, QVariantMap& variables) {
     for (int i = 0; i < 8; ++i)
         variables.insert(QStringLiteral("Memo_f%1").arg(i + 1),
-                         tdm.settings().fields.feeName(i) + QStringLiteral("："));
+                         roomFeeCaption(tdm.settings().fields, i) + QStringLiteral("："));
 }
 
 // The lease lists the equipment the room has, with its quantity.
@@ -54,11 +68,9 @@ QString equipmentText(const TDM& tdm, const std::vector<Row>& rows) {
 }
 
 void addDepositNames(const TDM& tdm, QVariantMap& variables) {
-    for (int i = 0; i < 4; ++i) {
-        const QString name = tdm.settings().fields.deposit[i];
+    for (int i = 0; i < 4; ++i)
         variables.insert(QStringLiteral("yjname%1").arg(i + 1),
-                         name.isEmpty() ? QStringLiteral("押金%1").arg(i + 1) : name);
-    }
+                         roomDepositName(tdm.settings().fields, i));
 }
 
 } // namespace

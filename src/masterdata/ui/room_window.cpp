@@ -13,6 +13,7 @@
 #include "number_edit.h"
 #include "prompt.h"
 #include "record_form.h"
+#include "room_prints.h"
 #include "tdm.h"
 
 #include <QCheckBox>
@@ -34,27 +35,12 @@
 namespace {
 
 const QString kFormName = QStringLiteral("TfrmFw");
-const QString kDepositNames[4] = {QStringLiteral("房屋押金"), QStringLiteral("门卡押金"),
-                                  QStringLiteral("设备押金"), QStringLiteral("其他押金")};
 const char* const kFeeColumns[8] = {"expand13", "expand14", "field1", "field2",
                                     "field3",   "field4",   "field5", "field6"};
-
-QString depositName(const FieldNames& names, int i) {
-    return names.deposit[i].isEmpty() ? kDepositNames[i] : names.deposit[i];
-}
 
 QString equipmentName(const FieldNames& names, int i) {
     const QString& name = names.equipment[i - 1];
     return name.isEmpty() ? QStringLiteral("设备%1").arg(i) : name;
-}
-
-// The fee items' form captions when fields.ini names none.
-QString feeCaption(const FieldNames& names, int i) {
-    if (!names.fee[i].isEmpty())
-        return names.fee[i];
-    return i == 0   ? QStringLiteral("电视费")
-           : i == 1 ? QStringLiteral("其它费")
-                    : QStringLiteral("自定义费");
 }
 
 } // namespace
@@ -242,7 +228,7 @@ QWidget* TfrmFw::buildInputBox() {
     rentRow->addWidget(steps);
     place(QStringLiteral("每月租金："), rent);
     for (int i = 0; i < 4; ++i)
-        place(depositName(names, i) + QStringLiteral("："),
+        place(roomDepositName(names, i) + QStringLiteral("："),
               numberField(QStringLiteral("yj%1").arg(i + 1), true));
     auto* memo = new QPlainTextEdit(this);
     memo->setObjectName(QStringLiteral("field_expand20"));
@@ -267,7 +253,7 @@ QWidget* TfrmFw::buildFees() {
     fees->setObjectName(QStringLiteral("feeBox"));
     auto* grid = new QGridLayout(fees);
     for (int i = 0; i < 8; ++i) {
-        grid->addWidget(new QLabel(feeCaption(names, i) + QStringLiteral("："), this), i / 2,
+        grid->addWidget(new QLabel(roomFeeCaption(names, i) + QStringLiteral("："), this), i / 2,
                         (i % 2) * 2);
         grid->addWidget(numberField(QLatin1String(kFeeColumns[i]), true), i / 2, (i % 2) * 2 + 1);
     }
@@ -347,12 +333,13 @@ void TfrmFw::setupGrid() {
         {"myzj", "每月租金", C::Money, 70},   {"fwlx", "房屋类型", C::Text, 70},
         {"jzlx", "收费类型", C::Text, 70}};
     for (int i = 0; i < 8; ++i)
-        columns.append({QLatin1String(kFeeColumns[i]), feeCaption(names, i), C::Money, 60});
+        columns.append({QLatin1String(kFeeColumns[i]), roomFeeCaption(names, i), C::Money, 60});
     for (int i = 0; i < 4; ++i)
         columns.append({QStringLiteral("z%1").arg(i + 1),
                         names.meterName(i) + QStringLiteral("单价"), C::Auto, 60});
     for (int i = 0; i < 4; ++i)
-        columns.append({QStringLiteral("yj%1").arg(i + 1), depositName(names, i), C::Money, 70});
+        columns.append(
+            {QStringLiteral("yj%1").arg(i + 1), roomDepositName(names, i), C::Money, 70});
     columns.append({"expand20", "详细说明", C::Text, 120});
     grid_->setColumns(columns);
     grid_->setFooterCount(QStringLiteral("expand7"));
