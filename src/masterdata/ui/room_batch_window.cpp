@@ -44,6 +44,8 @@ TfrmPlfh::TfrmPlfh(TDM& dm, Prompt& prompt, QWidget* parent)
     auto* note = new QLabel(kNote, this);
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #800000;"));
+    // A form row does not grow for a wrapped label; room for three lines.
+    note->setMinimumHeight(note->fontMetrics().lineSpacing() * 3 + 4);
     form->addRow(note);
     roomType_ = new QComboBox(this);
     roomType_->setObjectName(QStringLiteral("roomType"));
