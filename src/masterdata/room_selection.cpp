@@ -43,9 +43,8 @@ RoomQuery roomSelectionQuery(Database& db, const RoomFilter& f) {
     const QString yes = db.dialect().boolean(true);
     RoomQuery q;
     q.sql =
-        QStringLiteral("select b.id, b.bm_id, b.expand30, b.expand7, b.code, b.dxze, c.zkhname, "
-                       "c.startdate, c.jzlx, b.zjyxq, b.fwlx, b.expand23, b.yskye, b.expand10, "
-                       "b.expand6, b.zdb from baseinfo b left join client_into c on c.id="
+        QStringLiteral("select b.*, c.zkhname, c.startdate, c.jzlx from baseinfo b "
+                       "left join client_into c on c.id="
                        "(select max(t.id) from client_into t where t.fw_id=b.id and t.istrue=%1) "
                        "where b.flag=4")
             .arg(yes);
@@ -54,6 +53,8 @@ RoomQuery roomSelectionQuery(Database& db, const RoomFilter& f) {
             q.sql += QStringLiteral(" and b.expand7=?");
             q.values << f.building;
         }
+    } else if (f.mode == RoomFilter::Mode::Vacant) {
+        q.sql += QStringLiteral(" and b.expand10=%1").arg(db.dialect().boolean(false));
     } else {
         if (f.rentedOnly)
             q.sql += QStringLiteral(" and b.expand10=%1").arg(yes);

@@ -30,6 +30,7 @@ struct RoomFilter {
         All,      // "全部数据"
         Building, // a building link; the empty building is "全部楼栋"
         Search,   // "查询显示"
+        Vacant,   // "闲置房"
     };
     Mode mode = Mode::All;
     QString building;
@@ -38,6 +39,13 @@ struct RoomFilter {
     QString client;
     // Set by the caller; the building links ignore it.
     bool rentedOnly = false;
+
+    static RoomFilter of(Mode mode, QString building = {}) {
+        RoomFilter f;
+        f.mode = mode;
+        f.building = std::move(building);
+        return f;
+    }
 };
 
 struct RoomQuery {
@@ -45,7 +53,7 @@ struct RoomQuery {
     QVariantList values;
 };
 
-// The rooms with the client and contract start of their current tenancy, in
-// display order. A client name that no current tenancy matches is left out of
-// the search, which then goes by room and internal code alone.
+// The whole room rows with the client, contract start and payment cycle of
+// their current tenancy, in display order. A client name that no current tenancy matches is left
+// out of the search, which then goes by room and internal code alone.
 RoomQuery roomSelectionQuery(Database& db, const RoomFilter& filter);

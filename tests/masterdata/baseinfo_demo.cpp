@@ -1,11 +1,18 @@
 // The master-data windows over a small sample database, for looking at them
 // under a real display: baseinfo_demo <function code | sel> [out.png] shows
-// the editor for the code (or the room selection) and, given a file, saves a
+// the editor for the code (or the room selection, "rooms" the room form,
+// "steps" the rent-step dialog, "batch" the batch form; "contract", "receipt"
+// or "yajin" writes that print of A栋#101 to out.pdf) and, given a file, saves a
 // picture of it and exits; a third argument "add" starts a new row first.
 #include "baseinfo_window.h"
 #include "clock.h"
+#include "desktop_file_dialogs.h"
 #include "message_box_prompt.h"
+#include "rent_steps_dialog.h"
+#include "room_prints.h"
 #include "room_selection_window.h"
+#include "room_tool_windows.h"
+#include "room_window.h"
 #include "tdm.h"
 
 #include <QApplication>
@@ -28,9 +35,17 @@ void addSamples(Database& db) {
             "(121,4,'A栋#101','A栋','101',1,1,'A栋',120.5,'2021-04-01','一室一厅','N101'),"
             "(122,4,'A栋#102','A栋','102',0,2,'A栋',0,null,'两室一厅','N102'),"
             "(123,4,'B栋#201','B栋','201',1,3,'B栋',0,'2021-05-15','一室一厅','0')");
-    db.exec("insert into client_into(id,fw_id,fw_code,zkhname,startdate,jzlx,istrue) values"
-            "(1,121,'A栋#101','王五','2021-01-01','月交租',1),"
-            "(2,123,'B栋#201','李四','2021-02-15','季度交租',1)");
+    db.exec("insert into client_into(id,fw_id,fw_code,zkhname,startdate,jzlx,istrue,kh_id,hth,"
+            "dj_h,enddate,zpq,jfdate,yj1,yj2,sbyj,yjfy,rzds,hj,kdr,kdrq) values"
+            "(1,121,'A栋#101','王五','2021-01-01','月交租',1,151,'1','Rzd0000001','2021-12-31',"
+            "12,1,1500,100,1600,1500,30,3130,'system','2021-01-01'),"
+            "(2,123,'B栋#201','李四','2021-02-15','季度交租',1,152,'2','Rzd0000002',"
+            "'2022-02-14',12,15,3000,0,3000,9000,0,12000,'system','2021-02-15')");
+    db.exec("insert into baseinfo(id,flag,name,expand2,expand4,zdb) values"
+            "(151,2,'王五','110101199003071234','13800138000','A栋#101'),"
+            "(152,2,'李四','330106198512120021','13900139000','B栋#201')");
+    db.exec("update baseinfo set expand5=1500, expand1='35', expand20='朝南，带阳台', sbsl1=1, "
+            "sbsl2=1 where id=121");
     db.exec("insert into baseinfo(id,flag,name,code,bm_id,expand30,expand1,expand12,dxze,"
             "expand9,expand20,dj_h,zdb) values"
             "(131,29,'赵六','A栋#102',122,'A栋','13800001111',500,'伍佰元整','2021-03-05',"
@@ -64,9 +79,25 @@ int main(int argc, char** argv) {
         s.rights.insert(r);
     MessageBoxPrompt prompt;
 
+    DesktopFileDialogs files;
+    dm.settings().login.isDz = true;
+    dm.settings().login.isSb = true;
+    dm.settings().fields.equipment[0] = QStringLiteral("空调");
+    dm.settings().fields.equipment[1] = QStringLiteral("冰箱");
+    for (RoomPrint kind : {RoomPrint::Contract, RoomPrint::Receipt, RoomPrint::DepositSlip})
+        if (what == roomPrintTemplate(kind)) {
+            const PreparedReport r = prepareRoomPrint(dm, kind, 121);
+            return r.report && r.report->savePdf(out).ok() ? 0 : 3;
+        }
     QDialog* window = nullptr;
     if (what == QLatin1String("sel")) {
         window = new TfrmSel_fw(dm, prompt);
+    } else if (what == QLatin1String("rooms")) {
+        window = new TfrmFw(dm, prompt, files);
+    } else if (what == QLatin1String("steps")) {
+        window = new Tfrmzj_dz(clock, prompt, Money::fromYuan(2000), {});
+    } else if (what == QLatin1String("batch")) {
+        window = new TfrmPlfh(dm, prompt);
     } else {
         s.functionCode = what.toInt();
         const baseinfo::Kind* kind = baseinfo::kindOf(s.functionCode);

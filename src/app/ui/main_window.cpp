@@ -12,6 +12,8 @@
 #include "password_dialog.h"
 #include "print_actions.h"
 #include "prompt.h"
+#include "room_tool_windows.h"
+#include "room_window.h"
 #include "system_settings_window.h"
 #include "tdm.h"
 
@@ -168,6 +170,7 @@ void TfrmMain::registerWindows() {
             };
             openBaseinfoWindow(dm_, prompt_, this, options);
         });
+    d.registerWindow(functions::Rooms, [this] { openRoomWindow(dm_, prompt_, files_, this); });
     d.registerWindow(functions::About,
                      [this] { showModal(new TfrmWelcome(dm_.settings().login.www, this)); });
     d.registerWindow(functions::BasicSettings, [this] { openBasicSettings(); });
@@ -191,6 +194,14 @@ void TfrmMain::registerWindows() {
         false);
 }
 
+void TfrmMain::openForcedChange() {
+    if (!dm_.session().has(QStringLiteral("isby33"))) {
+        prompt_.warning(QStringLiteral("你没有房屋信息强行变更权力，不能进行操作！"));
+        return;
+    }
+    showModal(new TfrmYskbg(dm_, prompt_, {}, this));
+}
+
 void TfrmMain::openBasicSettings() {
     auto* w = new TfrmSystem2(dm_, prompt_, this);
     connect(w, &TfrmSystem2::quitRequested, qApp, &QApplication::quit, Qt::QueuedConnection);
@@ -200,8 +211,12 @@ void TfrmMain::openBasicSettings() {
 void TfrmMain::showHomePage() {
     if (!home_) {
         home_ = new TfrmMain_tp(dm_, *dispatcher_, this);
-        connect(home_, &TfrmMain_tp::windowRequested, this,
-                [this] { prompt_.warning(functions::kNoFunction); });
+        connect(home_, &TfrmMain_tp::windowRequested, this, [this](const QString& caption) {
+            if (caption == QLatin1String("房屋信息强行变更"))
+                openForcedChange();
+            else
+                prompt_.warning(functions::kNoFunction);
+        });
         homeWindow_ = mdi_->addSubWindow(home_, Qt::FramelessWindowHint);
     }
     home_->applyRights();

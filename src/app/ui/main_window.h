@@ -46,6 +46,7 @@ private:
     void createToolBar();
     void createStatusBar();
     void registerWindows();
+    void openForcedChange();
     void applyRights();
     void showHomePage();
 

@@ -1,0 +1,170 @@
+#include "rent_steps_window.h"
+
+#include "data_grid.h"
+#include "like_pattern.h"
+#include "prompt.h"
+#include "query_model.h"
+#include "record_form.h"
+#include "rent_steps.h"
+#include "rent_steps_dialog.h"
+#include "tdm.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* makeButton(QWidget* parent, QHBoxLayout* row, const QString& name,
+                        const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    row->addWidget(b);
+    return b;
+}
+
+QList<GridColumn> stepColumns() {
+    using C = ColumnFormat;
+    QList<GridColumn> columns = {{"expand30", "楼栋号", C::Text, 70},
+                                 {"code", "房号", C::Text, 90},
+                                 {"dxze", "内部编码", C::Text, 70},
+                                 {"expand5", "房屋租金", C::Money, 75}};
+    for (int k = 1; k <= 6; ++k) {
+        const QString n = rent_steps::ordinal(k);
+        columns.append(
+            {QStringLiteral("is_dz%1").arg(k), QStringLiteral("启用递增") + n, C::Check, 70});
+        columns.append(
+            {QStringLiteral("dzrq%1").arg(k), QStringLiteral("递增日期") + n, C::Date, 85});
+        columns.append(
+            {QStringLiteral("dzzj%1").arg(k), QStringLiteral("递增租金") + n, C::Money, 75});
+    }
+    return columns;
+}
+
+} // namespace
+
+Tfrmzjdz_edit::Tfrmzjdz_edit(TDM& dm, Prompt& prompt, QWidget* parent)
+    : QDialog(parent), dm_(dm), prompt_(prompt) {
+    setObjectName(QStringLiteral("Tfrmzjdz_edit"));
+    setWindowTitle(QStringLiteral("设置并查询房屋信息的房租递增情况"));
+    setSizeGripEnabled(true);
+    form_ = new RecordForm(this);
+    auto* layout = new QVBoxLayout(this);
+    auto* searchBox = new QGroupBox(QStringLiteral("快速定位"), this);
+    auto* row = new QHBoxLayout(searchBox);
+    searchRoom_ = new QLineEdit(this);
+    searchRoom_->setObjectName(QStringLiteral("searchRoom"));
+    searchInternalCode_ = new QLineEdit(this);
+    searchInternalCode_->setObjectName(QStringLiteral("searchInternalCode"));
+    row->addWidget(new QLabel(QStringLiteral("房号："), this));
+    row->addWidget(searchRoom_);
+    row->addWidget(new QLabel(QStringLiteral("内部编码："), this));
+    row->addWidget(searchInternalCode_);
+    connect(makeButton(this, row, QStringLiteral("btnSearch"), QStringLiteral("查询显示")),
+            &QPushButton::clicked, this, [this] { search(false); });
+    connect(makeButton(this, row, QStringLiteral("btnAll"), QStringLiteral("全部数据")),
+            &QPushButton::clicked, this, [this] { search(true); });
+    row->addStretch(1);
+    form_->addBrowse(searchBox);
+    layout->addWidget(searchBox);
+
+    auto* middle = new QHBoxLayout;
+    grid_ = new DataGrid(this);
+    grid_->setObjectName(QStringLiteral("grid"));
+    model_ = new QueryModel(grid_);
+    grid_->setModel(model_);
+    grid_->setColumns(stepColumns());
+    grid_->setMinimumSize(620, 360);
+    connect(grid_, &DataGrid::currentRowChanged, this, &Tfrmzjdz_edit::showRow);
+    form_->addBrowse(grid_);
+    middle->addWidget(grid_, 1);
+    box_ = new RentStepsBox(QStringLiteral("递增数据修改框"), dm.clock(), prompt, this);
+    box_->setObjectName(QStringLiteral("stepsBox"));
+    form_->addInput(box_);
+    middle->addWidget(box_);
+    layout->addLayout(middle, 1);
+
+    auto* buttons = new QHBoxLayout;
+    auto* edit = makeButton(this, buttons, QStringLiteral("btnEdit"), QStringLiteral("编辑"));
+    auto* save = makeButton(this, buttons, QStringLiteral("btnSave"), QStringLiteral("保存"));
+    auto* cancel = makeButton(this, buttons, QStringLiteral("btnCancel"), QStringLiteral("取消"));
+    connect(edit, &QPushButton::clicked, this, &Tfrmzjdz_edit::edit);
+    connect(save, &QPushButton::clicked, this, &Tfrmzjdz_edit::save);
+    connect(cancel, &QPushButton::clicked, this, &Tfrmzjdz_edit::cancel);
+    form_->addBrowse(edit);
+    form_->addInput(save);
+    form_->addInput(cancel);
+    form_->setCancelButton(cancel);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    search(false);
+}
+
+void Tfrmzjdz_edit::search(bool all) {
+    Database& db = *dm_.db();
+    QString sql = QStringLiteral("select * from baseinfo where flag=4 and expand10=%1")
+                      .arg(db.dialect().boolean(true));
+    QVariantList values;
+    if (!all) {
+        sql += QStringLiteral(" and ") + like::contains(QStringLiteral("code")) +
+               QStringLiteral(" and ") + like::contains(QStringLiteral("dxze"));
+        values << like::pattern(searchRoom_->text().trimmed())
+               << like::pattern(searchInternalCode_->text().trimmed());
+    }
+    sql += QStringLiteral(" order by bm_id, id");
+    if (const QString error = loadQuery(db, *model_, sql, values); !error.isEmpty())
+        prompt_.warning(QStringLiteral("数据库操作失败：") + error);
+    if (model_->rowCount() > 0)
+        grid_->selectSourceRow(0);
+    showRow();
+}
+
+void Tfrmzjdz_edit::showRow() {
+    if (form_->editing())
+        return;
+    const int row = grid_->currentSourceRow();
+    box_->setSteps(row < 0 ? RentSteps{} : rent_steps::fromRow(model_->row(row)));
+}
+
+void Tfrmzjdz_edit::edit() {
+    const int row = grid_->currentSourceRow();
+    if (row < 0) {
+        prompt_.warning(rent_steps::kNothingToEdit);
+        return;
+    }
+    editingId_ = model_->row(row).integer(QStringLiteral("id"));
+    form_->enterEdit();
+}
+
+void Tfrmzjdz_edit::save() {
+    if (!box_->rentsAreNumbers(prompt_))
+        return;
+    const Outcome done =
+        rent_steps::save(*dm_.db(), dm_.session(), dm_.clock(), editingId_, box_->steps());
+    if (!done) {
+        prompt_.show(done);
+        return;
+    }
+    form_->leaveEdit();
+    const qint64 id = editingId_;
+    search(false);
+    select(id);
+}
+
+void Tfrmzjdz_edit::cancel() {
+    form_->leaveEdit();
+    showRow();
+}
+
+void Tfrmzjdz_edit::select(qint64 id) {
+    while (model_->canFetchMore())
+        model_->fetchMore();
+    for (int row = 0; row < model_->rowCount(); ++row)
+        if (model_->row(row).integer(QStringLiteral("id")) == id)
+            grid_->selectSourceRow(row);
+    showRow();
+}

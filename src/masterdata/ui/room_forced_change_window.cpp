@@ -1,0 +1,195 @@
+#include "data_grid.h"
+#include "date_edit.h"
+#include "like_pattern.h"
+#include "number_edit.h"
+#include "payment_cycle.h"
+#include "prompt.h"
+#include "query_model.h"
+#include "record_form.h"
+#include "room_records.h"
+#include "room_tool_windows.h"
+#include "room_tools.h"
+#include "tdm.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* makeButton(QWidget* parent, QHBoxLayout* row, const QString& name,
+                        const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    row->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+TfrmYskbg::TfrmYskbg(TDM& dm, Prompt& prompt, const QString& roomCode, QWidget* parent)
+    : QDialog(parent), dm_(dm), prompt_(prompt) {
+    setObjectName(QStringLiteral("TfrmYskbg"));
+    setWindowTitle(room_tools::kForcedChangeTitle);
+    setSizeGripEnabled(true);
+    form_ = new RecordForm(this);
+    auto* layout = new QVBoxLayout(this);
+    auto* searchBox = new QGroupBox(QStringLiteral("快速定位"), this);
+    auto* search = new QHBoxLayout(searchBox);
+    searchRoom_ = new QLineEdit(roomCode, this);
+    searchRoom_->setObjectName(QStringLiteral("searchRoom"));
+    searchInternalCode_ = new QLineEdit(this);
+    searchInternalCode_->setObjectName(QStringLiteral("searchInternalCode"));
+    search->addWidget(new QLabel(QStringLiteral("房号："), this));
+    search->addWidget(searchRoom_);
+    search->addWidget(new QLabel(QStringLiteral("内部编码："), this));
+    search->addWidget(searchInternalCode_);
+    connect(makeButton(this, search, QStringLiteral("btnSearch"), QStringLiteral("查询显示")),
+            &QPushButton::clicked, this, [this] { this->search(false); });
+    connect(makeButton(this, search, QStringLiteral("btnAll"), QStringLiteral("全部数据")),
+            &QPushButton::clicked, this, [this] { this->search(true); });
+    search->addStretch(1);
+    form_->addBrowse(searchBox);
+    layout->addWidget(searchBox);
+
+    auto* middle = new QHBoxLayout;
+    grid_ = new DataGrid(this);
+    grid_->setObjectName(QStringLiteral("grid"));
+    model_ = new QueryModel(grid_);
+    grid_->setModel(model_);
+    using C = ColumnFormat;
+    grid_->setColumns({{"expand30", "楼栋号", C::Text, 70},
+                       {"code", "房号", C::Text, 90},
+                       {"dxze", "内部编码", C::Text, 70},
+                       {"zkhname", "客户名称", C::Text, 80},
+                       {"startdate", "合同开始日期", C::Date, 95},
+                       {"jzlx", "收费类型", C::Text, 75},
+                       {"yskye", "结余", C::Money, 75, GridStyle::LightYellow},
+                       {"zjyxq", "租金有效期", C::Date, 90, GridStyle::MoneyGreen},
+                       {"expand9", "退房日期", C::Date, 90}});
+    grid_->setMinimumSize(760, 360);
+    connect(grid_, &DataGrid::currentRowChanged, this, &TfrmYskbg::showRow);
+    form_->addBrowse(grid_);
+    middle->addWidget(grid_, 1);
+
+    auto* box = new QGroupBox(QStringLiteral("房屋信息编辑框"), this);
+    auto* fields = new QFormLayout(box);
+    code_ = new QLineEdit(this);
+    code_->setReadOnly(true);
+    code_->setFocusPolicy(Qt::NoFocus);
+    fields->addRow(QStringLiteral("房号："), code_);
+    balance_ = new MoneyEdit(prompt, this);
+    balance_->setObjectName(QStringLiteral("balance"));
+    fields->addRow(QStringLiteral("结余："), balance_);
+    paidUntil_ = new DateEdit(dm.clock(), this);
+    paidUntil_->setObjectName(QStringLiteral("paidUntil"));
+    fields->addRow(QStringLiteral("租金有效期："), paidUntil_);
+    cycle_ = new QComboBox(this);
+    cycle_->setObjectName(QStringLiteral("cycle"));
+    cycle_->addItems(billing::cycleTexts());
+    fields->addRow(QStringLiteral("收费类型："), cycle_);
+    checkout_ = new DateEdit(dm.clock(), this);
+    checkout_->setObjectName(QStringLiteral("checkout"));
+    fields->addRow(QStringLiteral("退房日期："), checkout_);
+    form_->addInput(box);
+    middle->addWidget(box);
+    layout->addLayout(middle, 1);
+
+    auto* buttons = new QHBoxLayout;
+    auto* edit = makeButton(this, buttons, QStringLiteral("btnEdit"), QStringLiteral("编辑"));
+    auto* save = makeButton(this, buttons, QStringLiteral("btnSave"), QStringLiteral("保存"));
+    auto* cancel = makeButton(this, buttons, QStringLiteral("btnCancel"), QStringLiteral("取消"));
+    connect(edit, &QPushButton::clicked, this, &TfrmYskbg::edit);
+    connect(save, &QPushButton::clicked, this, &TfrmYskbg::save);
+    connect(cancel, &QPushButton::clicked, this, &TfrmYskbg::cancel);
+    form_->addBrowse(edit);
+    form_->addInput(save);
+    form_->addInput(cancel);
+    form_->setCancelButton(cancel);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    this->search(false);
+}
+
+void TfrmYskbg::search(bool all) {
+    Database& db = *dm_.db();
+    const QString yes = db.dialect().boolean(true);
+    QString sql = QStringLiteral("select b.*, c.zkhname, c.startdate, c.jzlx from baseinfo b "
+                                 "left join client_into c on c.id=(select max(t.id) from "
+                                 "client_into t where t.fw_id=b.id and t.istrue=%1) "
+                                 "where b.flag=4 and b.expand10=%1")
+                      .arg(yes);
+    QVariantList values;
+    if (!all) {
+        sql += QStringLiteral(" and ") + like::contains(QStringLiteral("b.code")) +
+               QStringLiteral(" and ") + like::contains(QStringLiteral("b.dxze"));
+        values << like::pattern(searchRoom_->text().trimmed())
+               << like::pattern(searchInternalCode_->text().trimmed());
+    }
+    sql += QStringLiteral(" order by b.bm_id, b.id");
+    if (const QString error = loadQuery(db, *model_, sql, values); !error.isEmpty())
+        prompt_.warning(QStringLiteral("数据库操作失败：") + error);
+    if (model_->rowCount() > 0)
+        grid_->selectSourceRow(0);
+    showRow();
+}
+
+void TfrmYskbg::showRow() {
+    if (form_->editing())
+        return;
+    const int row = grid_->currentSourceRow();
+    const Row room = row < 0 ? Row() : model_->row(row);
+    code_->setText(room.text(QStringLiteral("code")));
+    balance_->setMoney(room.money(QStringLiteral("yskye")));
+    paidUntil_->setValue(room.date(QStringLiteral("zjyxq")));
+    cycle_->setCurrentText(room.text(QStringLiteral("jzlx")));
+    checkout_->setValue(room.date(QStringLiteral("expand9")));
+}
+
+void TfrmYskbg::edit() {
+    const int row = grid_->currentSourceRow();
+    if (row < 0) {
+        prompt_.warning(QStringLiteral("没有需要编辑的房屋信息！"));
+        return;
+    }
+    editingId_ = model_->row(row).integer(QStringLiteral("id"));
+    form_->enterEdit();
+}
+
+void TfrmYskbg::save() {
+    if (!balance_->holdsNumber()) {
+        prompt_.warning(QStringLiteral("输入不正确,请输入数值型!"));
+        return;
+    }
+    ForcedChange change;
+    change.roomId = editingId_;
+    change.balance = balance_->money();
+    change.paidUntil = paidUntil_->value();
+    change.cycle = cycle_->currentText();
+    change.lastCheckout = checkout_->value();
+    if (const Outcome done = room_tools::forceChange(*dm_.db(), dm_.session(), dm_.clock(), change);
+        !done) {
+        prompt_.show(done);
+        return;
+    }
+    form_->leaveEdit();
+    const qint64 id = editingId_;
+    search(false);
+    while (model_->canFetchMore())
+        model_->fetchMore();
+    for (int row = 0; row < model_->rowCount(); ++row)
+        if (model_->row(row).integer(QStringLiteral("id")) == id)
+            grid_->selectSourceRow(row);
+    showRow();
+}
+
+void TfrmYskbg::cancel() {
+    form_->leaveEdit();
+    showRow();
+}

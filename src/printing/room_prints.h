@@ -1,0 +1,25 @@
+#pragma once
+
+#include "report_builder.h"
+
+class TDM;
+struct FieldNames;
+
+// The captions a room's fee items and deposits go by when fields.ini names
+// none: 电视费, 其它费, 自定义费; 房屋押金, 门卡押金, 设备押金, 其他押金.
+QString roomFeeCaption(const FieldNames& names, int i);
+QString roomDepositName(const FieldNames& names, int i);
+
+// The three prints of a rented room's current tenancy: the lease contract,
+// the check-in receipt and the deposit slip.
+enum class RoomPrint { Contract, Receipt, DepositSlip };
+
+inline const QString kRoomNotRented = QStringLiteral("房号还没入住,不能打印");
+
+// The template of report/ each print fills.
+QString roomPrintTemplate(RoomPrint kind);
+// The data set and named variables of the print for the room; the request's
+// rows are empty when there is nothing to print.
+PrintRequest roomPrintRequest(TDM& tdm, RoomPrint kind, qint64 roomId);
+// The prepared print, or the message to show (kRoomNotRented, kNothingToPrint).
+PreparedReport prepareRoomPrint(TDM& tdm, RoomPrint kind, qint64 roomId);

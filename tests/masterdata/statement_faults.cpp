@@ -1,0 +1,77 @@
+#include "statement_faults.h"
+
+#include "temp_data.h"
+
+#include <gtest/gtest.h>
+
+StatementFaults::StatementFaults(Database& db) : db_(db), start_(db.statementsRun()) {}
+
+StatementFaults::~StatementFaults() {
+    db_.failStatementAfter(0);
+}
+
+void StatementFaults::failAt(int k) {
+    start_ = db_.statementsRun();
+    db_.failStatementAfter(k > 0 ? k : 0);
+}
+
+QStringList dumpTables(Database& db, const QStringList& except) {
+    QStringList out;
+    for (const Row& t : db.select(QStringLiteral("select name from sqlite_master where "
+                                                 "type='table' and name not like 'sqlite%' "
+                                                 "order by name"))) {
+        const QString table = t.text(QStringLiteral("name"));
+        if (except.contains(table))
+            continue;
+        for (const Row& r :
+             db.select(QStringLiteral("select * from %1 order by rowid").arg(table))) {
+            QStringList cells;
+            for (int i = 0; i < r.columnCount(); ++i)
+                cells << r.valueAt(i).toString();
+            out << table + QLatin1Char(':') + cells.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+int expectAllOrNothing(const std::function<void(Database&)>& setup,
+                       const std::function<Outcome(Database&)>& op) {
+    const QStringList log{QStringLiteral("log1")};
+    int statements = 0;
+    QStringList cleanResult;
+    {
+        TempData data;
+        auto db = data.openDb();
+        setup(*db);
+        StatementFaults faults(*db);
+        const Outcome o = op(*db);
+        EXPECT_TRUE(o.ok) << "the clean run failed: " << o.message.toStdString();
+        statements = faults.counted();
+        faults.failAt(-1);
+        cleanResult = dumpTables(*db, log);
+    }
+    EXPECT_GT(statements, 1);
+    int refused = 0;
+    for (int k = 1; k <= statements; ++k) {
+        TempData data;
+        auto db = data.openDb();
+        setup(*db);
+        const QStringList before = dumpTables(*db);
+        Outcome o;
+        {
+            StatementFaults faults(*db);
+            faults.failAt(k);
+            o = op(*db);
+        }
+        if (o.ok) {
+            EXPECT_EQ(dumpTables(*db, log), cleanResult) << "statement " << k;
+        } else {
+            ++refused;
+            EXPECT_EQ(dumpTables(*db), before)
+                << "statement " << k << ": " << o.message.toStdString();
+        }
+    }
+    // Only the log line may fail without failing the write.
+    EXPECT_GE(refused, statements - 3);
+    return statements;
+}
