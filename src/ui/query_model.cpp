@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 
 QString loadQuery(Database& db, QSqlQueryModel& model, const QString& sql,
                   const QVariantList& values) {
@@ -25,4 +26,13 @@ QString loadQuery(Database& db, QSqlQueryModel& model, const QString& sql,
     }
     model.setQuery(std::move(q));
     return {};
+}
+
+int rowWithId(QSqlQueryModel& model, qint64 id) {
+    while (model.canFetchMore())
+        model.fetchMore();
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.record(row).value(QStringLiteral("id")).toLongLong() == id)
+            return row;
+    return -1;
 }

@@ -11,3 +11,7 @@ class QSqlQueryModel;
 // message is returned (empty on success).
 QString loadQuery(Database& db, QSqlQueryModel& model, const QString& sql,
                   const QVariantList& values);
+
+// The row whose "id" column holds the id, fetching rows as needed; -1 when
+// no row does.
+int rowWithId(QSqlQueryModel& model, qint64 id);
