@@ -3,6 +3,7 @@
 #include "about_box.h"
 #include "action_panel.h"
 #include "baseinfo_window.h"
+#include "client_window.h"
 #include "dispatcher.h"
 #include "function_codes.h"
 #include "home_page.h"
@@ -142,6 +143,7 @@ void TfrmMain::registerWindows() {
             };
             openBaseinfoWindow(dm_, prompt_, this, options);
         });
+    d.registerWindow(functions::Clients, [this] { TfrmClient::open(dm_, prompt_, files_, this); });
     d.registerWindow(functions::About, [this] { showModal(new TfrmWelcome(this)); });
     d.registerWindow(functions::BasicSettings, [this] { openBasicSettings(); });
     // One dialog serves the password, backup and restore pages; it shows the
