@@ -222,8 +222,13 @@ void DataGrid::markFooterDirty() {
 }
 
 void DataGrid::fetchAll() {
-    while (source_ && source_->canFetchMore({}))
+    // A query model that never ran a query claims more rows forever.
+    while (source_ && source_->canFetchMore({})) {
+        const int before = source_->rowCount();
         source_->fetchMore({});
+        if (source_->rowCount() == before)
+            break;
+    }
 }
 
 // The footer counts every row, so a lazily fetching model is read to its end.

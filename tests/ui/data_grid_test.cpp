@@ -193,3 +193,13 @@ TEST(DataGridQueryTest, ALazilyFetchedQueryIsCountedToItsEndAndRequeried) {
     EXPECT_EQ(grid.footerText("id"), QStringLiteral("房间数：100"));
     EXPECT_EQ(grid.shownCaptions(), (QStringList{"编号", "租金"}));
 }
+
+// A grid whose query model has not run a query yet must not hang its footer.
+TEST(DataGridEmptyQuery, FooterOfAModelWithoutAQuery) {
+    DataGrid grid;
+    QSqlQueryModel model;
+    grid.setModel(&model);
+    grid.setColumns(roomColumns());
+    grid.setFooterCount("code");
+    EXPECT_EQ(grid.footerText("code"), "记录数：0");
+}
