@@ -22,6 +22,7 @@ struct PhotoWindowTest : GuiTest {
         auto w = std::make_unique<TfrmPz>(*dm, prompt, files, "张三_110");
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        QCoreApplication::processEvents(); // the camera starts once the window is up
         return w;
     }
     QString picture(const QString& name, Qt::GlobalColor colour) {

@@ -66,6 +66,9 @@ TfrmClient_dr::TfrmClient_dr(TDM& dm, Prompt& prompt, FileDialogs& files, QWidge
     bar_->setRange(0, client_import::kLastRow);
     bar_->setValue(0);
     layout->addWidget(bar_);
+    // Rows staged earlier and not saved yet can be saved now.
+    showStaged();
+    staged_ = model_->rowCount() > 0;
 }
 
 void TfrmClient_dr::progress(int done, int total) {

@@ -106,7 +106,9 @@ QWidget* TfrmSel_client::buildQuickAdd() {
     sex->setCurrentIndex(-1);
     add("quickSex", "性别：", sex);
     add("quickPlace", "籍贯：", new QLineEdit(this));
-    add("quickBirth", "出生日期：", new DateEdit(dm_.clock(), this));
+    auto* birth = new DateEdit(dm_.clock(), this);
+    birth->setValue({});
+    add("quickBirth", "出生日期：", birth);
     add("quickPhone", "联系电话：", new QLineEdit(this));
     outer->addWidget(quickFields_);
     form_->addInput(quickFields_);

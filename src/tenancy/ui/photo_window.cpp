@@ -18,6 +18,7 @@
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVideoWidget>
 
@@ -35,20 +36,26 @@ TfrmPz::TfrmPz(TDM& dm, Prompt& prompt, FileDialogs& files, QString baseName, QW
     setWindowTitle(QStringLiteral("拍照"));
     dm_.session().lastPhotoPath.clear();
 
-    preview_ = new QVideoWidget(this);
-    preview_->setObjectName(QStringLiteral("preview"));
-    preview_->setFixedSize(kPictureSize);
-    preview_->setAspectRatioMode(Qt::KeepAspectRatio);
-    preview_->setStyleSheet(QStringLiteral("background: black;"));
-    preview_->setAutoFillBackground(true);
-    QPalette black = preview_->palette();
+    // The picture area stays black while no camera feeds it.
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("pictureArea"));
+    area->setFixedSize(kPictureSize);
+    area->setAutoFillBackground(true);
+    QPalette black = area->palette();
     black.setColor(QPalette::Window, Qt::black);
-    preview_->setPalette(black);
+    area->setPalette(black);
+    auto* areaLayout = new QVBoxLayout(area);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    preview_ = new QVideoWidget(area);
+    preview_->setObjectName(QStringLiteral("preview"));
+    preview_->setAspectRatioMode(Qt::KeepAspectRatio);
+    preview_->hide();
+    areaLayout->addWidget(preview_);
     still_ = new StillPicture(this);
     still_->setObjectName(QStringLiteral("still"));
 
     auto* pictures = new QVBoxLayout;
-    pictures->addWidget(preview_);
+    pictures->addWidget(area);
     pictures->addWidget(still_);
     pictures->addStretch(1);
     auto* layout = new QHBoxLayout(this);
@@ -82,9 +89,11 @@ QWidget* TfrmPz::buildButtons() {
 
 void TfrmPz::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Started once the window is up, so a message about the camera stands
+    // over a window the user can already see.
     if (!started_) {
         started_ = true;
-        startCamera();
+        QTimer::singleShot(0, this, &TfrmPz::startCamera);
     }
 }
 
@@ -100,6 +109,7 @@ void TfrmPz::startCamera() {
     session_->setCamera(camera_.get());
     session_->setImageCapture(capture_.get());
     session_->setVideoOutput(preview_);
+    preview_->show();
     connect(capture_.get(), &QImageCapture::imageCaptured, this,
             [this](int, const QImage& frame) { still_->setImage(frame); });
     connect(capture_.get(), &QImageCapture::errorOccurred, this,
@@ -117,6 +127,7 @@ void TfrmPz::stopCamera() {
     capture_.reset();
     camera_.reset();
     session_.reset();
+    preview_->hide();
 }
 
 void TfrmPz::grab() {
