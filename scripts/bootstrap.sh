@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-translations-l10n libqt6sql6-sqlite libqt6svg6
   libicu-dev libsodium-dev libxlsxwriter-dev liborcus-dev libixion-dev libboost-dev libfreexl-dev
   libkainjow-mustache-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk poppler-utils sqlite3 libsqlite3-dev xvfb xauth imagemagick
+  fonts-noto-cjk poppler-utils sqlite3 libsqlite3-dev xvfb xauth imagemagick python3-xlwt
 )
 
 missing=()

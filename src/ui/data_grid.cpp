@@ -224,8 +224,13 @@ void DataGrid::markFooterDirty() {
 }
 
 void DataGrid::fetchAll() {
-    while (source_ && source_->canFetchMore({}))
+    // A query model that never ran a query claims more rows forever.
+    while (source_ && source_->canFetchMore({})) {
+        const int before = source_->rowCount();
         source_->fetchMore({});
+        if (source_->rowCount() == before)
+            break;
+    }
 }
 
 // A query's totals come from one aggregate statement, so a long list is not

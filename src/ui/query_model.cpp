@@ -181,3 +181,12 @@ void QueryModel::fetchMore(const QModelIndex& parent) {
 QString loadQuery(Database& db, QueryModel& model, const QString& sql, const QVariantList& values) {
     return model.load(db, sql, values);
 }
+
+int rowWithId(QueryModel& model, qint64 id) {
+    while (model.canFetchMore())
+        model.fetchMore();
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.row(row).integer(QStringLiteral("id")) == id)
+            return row;
+    return -1;
+}

@@ -57,3 +57,7 @@ private:
 // message is returned (empty on success).
 QString loadQuery(Database& db, QueryModel& model, const QString& sql,
                   const QVariantList& values = {});
+
+// The row whose "id" column holds the id, fetching rows as needed; -1 when
+// no row does.
+int rowWithId(QueryModel& model, qint64 id);

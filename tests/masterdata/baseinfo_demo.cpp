@@ -1,14 +1,19 @@
 // The master-data windows over a small sample database, for looking at them
-// under a real display: baseinfo_demo <function code | sel> [out.png] shows
-// the editor for the code (or the room selection, "rooms" the room form,
-// "steps" the rent-step dialog, "batch" the batch form; "contract", "receipt"
-// or "yajin" writes that print of A栋#101 to out.pdf) and, given a file, saves a
-// picture of it and exits; a third argument "add" starts a new row first.
+// under a real display: baseinfo_demo <function code | sel | rooms | steps | batch |
+// client | selclient | import | history | photo> [out.png] shows the editor for the code
+// (or the named window; "contract", "receipt" or "yajin" writes that print of A栋#101 to
+// out.pdf) and, given a file, saves a picture of it and exits; a third argument "add"
+// starts a new row first.
 #include "baseinfo_window.h"
+#include "client_import_window.h"
+#include "client_selection_window.h"
+#include "client_window.h"
 #include "clock.h"
 #include "desktop_file_dialogs.h"
 #include "message_box_prompt.h"
+#include "photo_window.h"
 #include "rent_steps_dialog.h"
+#include "rental_history_window.h"
 #include "room_prints.h"
 #include "room_selection_window.h"
 #include "room_tool_windows.h"
@@ -54,6 +59,14 @@ void addSamples(Database& db) {
             "'','Djd0000002','system')");
     db.exec("insert into baseinfo(id,flag,code,isby2,isby8,expand17,expand1) values"
             "(141,9,'出纳小王',1,0,1,'')");
+    db.exec(
+        "insert into baseinfo(id,flag,code,name,expand2,expand1,expand5,expand9,expand4,"
+        "expand15,zdb,expand8,js_man,zjyxq,istrue,qymc) values"
+        "(151,2,'151','王五','11010519491231002X','女','北京市','1949-12-31','13800001111',"
+        "'2021-01-01','A栋#101',121,'A栋#101','2021-01-01',1,'澄岭物业'),"
+        "(152,2,'152','李四','440106198001010012','男','广东省广州市','1980-01-01',"
+        "'13900002222','2021-02-15','B栋#201',123,'B栋#201','2021-02-15',1,''),"
+        "(153,2,'153','孙八','','','','','13700003333','2020-06-01','',1,'','2020-06-01',0,'')");
     tx.commit();
 }
 
@@ -98,6 +111,16 @@ int main(int argc, char** argv) {
         window = new Tfrmzj_dz(clock, prompt, Money::fromYuan(2000), {});
     } else if (what == QLatin1String("batch")) {
         window = new TfrmPlfh(dm, prompt);
+    } else if (what == QLatin1String("client")) {
+        window = new TfrmClient(dm, prompt, files);
+    } else if (what == QLatin1String("selclient")) {
+        window = new TfrmSel_client(dm, prompt);
+    } else if (what == QLatin1String("import")) {
+        window = new TfrmClient_dr(dm, prompt, files);
+    } else if (what == QLatin1String("history")) {
+        window = new TfrmGa(dm, prompt);
+    } else if (what == QLatin1String("photo")) {
+        window = new TfrmPz(dm, prompt, files, QStringLiteral("王五_11010519491231002X"));
     } else {
         s.functionCode = what.toInt();
         const baseinfo::Kind* kind = baseinfo::kindOf(s.functionCode);

@@ -1,40 +1,10 @@
 #pragma once
 
 #include "baseinfo_window.h"
-#include "clock.h"
-#include "data_grid.h"
-#include "scripted_prompt.h"
-#include "tdm.h"
-#include "temp_data.h"
+#include "gui_test.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QHeaderView>
-#include <QInputMethodEvent>
-#include <QLineEdit>
-#include <QTableView>
-#include <QTest>
-#include <gtest/gtest.h>
-
-// A connected data module logged in as "system" with every right, and a
-// scripted prompt that fails the test on a question it was not told about.
-struct WindowTest : ::testing::Test {
-    TempData data;
-    FixedClock clock{QDateTime(QDate(2021, 3, 5), QTime(10, 11, 12))};
-    std::unique_ptr<TDM> dm;
-    ScriptedPrompt prompt;
-
-    void SetUp() override {
-        dm = std::make_unique<TDM>(data.path(), clock);
-        ASSERT_TRUE(dm->connect().ok);
-        Session& s = dm->session();
-        s.operatorName = QStringLiteral("system");
-        for (const QString& r : rightColumns())
-            s.rights.insert(r);
-        prompt.setFailureHandler([](const QString& f) { ADD_FAILURE() << f.toStdString(); });
-    }
-    Database& db() { return *dm->db(); }
-
+// Window tests of the generic editor and the other master-data windows.
+struct WindowTest : GuiTest {
     // Opens the editor as the console (function code 109) would.
     std::unique_ptr<TfrmBaseinfo> open(int code, TfrmBaseinfo::Options options = {}) {
         Session& s = dm->session();
@@ -45,37 +15,5 @@ struct WindowTest : ::testing::Test {
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         return w;
-    }
-
-    template <typename T> static T* find(QWidget& w, const char* name) {
-        T* child = w.findChild<T*>(QLatin1String(name));
-        EXPECT_TRUE(child) << name;
-        return child;
-    }
-    static void click(QWidget& w, const char* name) {
-        if (auto* b = find<QAbstractButton>(w, name))
-            QTest::mouseClick(b, Qt::LeftButton);
-    }
-    // Replaces the box's text the way an input method commits Chinese text.
-    static void type(QWidget& w, const char* name, const QString& text) {
-        if (auto* e = find<QLineEdit>(w, name)) {
-            e->selectAll();
-            QInputMethodEvent commit;
-            commit.setCommitString(text);
-            QApplication::sendEvent(e, &commit);
-        }
-    }
-    static DataGrid& grid(QWidget& w) { return *find<DataGrid>(w, "grid"); }
-    // The texts of a grid column as shown, top to bottom.
-    static QStringList column(QWidget& w, int visual) {
-        QTableView* view = grid(w).view();
-        QStringList out;
-        const int logical = view->horizontalHeader()->logicalIndex(visual);
-        for (int r = 0; r < view->model()->rowCount(); ++r)
-            out << view->model()->index(r, logical).data().toString();
-        return out;
-    }
-    int count(const QString& sql, const QVariantList& values = {}) {
-        return db().scalar(sql, values).toInt();
     }
 };

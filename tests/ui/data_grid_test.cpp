@@ -217,3 +217,13 @@ TEST(DataGridQueryTest, AFailingQueryEmptiesTheModelAndReturnsTheMessage) {
     EXPECT_EQ(model.columnCount(), 0);
     EXPECT_EQ(model.rowCount(), 0);
 }
+
+// A grid whose query model has not run a query yet must not hang its footer.
+TEST(DataGridEmptyQuery, FooterOfAModelWithoutAQuery) {
+    DataGrid grid;
+    QueryModel model;
+    grid.setModel(&model);
+    grid.setColumns(roomColumns());
+    grid.setFooterCount("code");
+    EXPECT_EQ(grid.footerText("code"), "记录数：0");
+}

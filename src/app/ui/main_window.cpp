@@ -4,6 +4,7 @@
 #include "action_panel.h"
 #include "auto_backup.h"
 #include "baseinfo_window.h"
+#include "client_window.h"
 #include "clock.h"
 #include "dispatcher.h"
 #include "function_codes.h"
@@ -171,6 +172,7 @@ void TfrmMain::registerWindows() {
             openBaseinfoWindow(dm_, prompt_, this, options);
         });
     d.registerWindow(functions::Rooms, [this] { openRoomWindow(dm_, prompt_, files_, this); });
+    d.registerWindow(functions::Clients, [this] { TfrmClient::open(dm_, prompt_, files_, this); });
     d.registerWindow(functions::About,
                      [this] { showModal(new TfrmWelcome(dm_.settings().login.www, this)); });
     d.registerWindow(functions::BasicSettings, [this] { openBasicSettings(); });

@@ -1,0 +1,96 @@
+#include "sheet_parts.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace sheet {
+
+namespace {
+
+const QByteArray kZipMagic("PK\x03\x04", 4);
+const QByteArray kOleMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+
+bool looksLikeText(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("csv") || suffix == QLatin1String("txt");
+}
+
+} // namespace
+
+QString Sheet::cell(int row, int column) const {
+    if (row < 0 || row >= static_cast<int>(rows.size()))
+        return {};
+    return rows[row].value(column);
+}
+
+Sheet readFirstSheet(const QString& path, const Limits& limits) {
+    Sheet failed;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        failed.error = Error::CannotOpen;
+        failed.detail = file.errorString();
+        return failed;
+    }
+    if (file.size() > limits.maxFileBytes) {
+        failed.error = Error::TooLarge;
+        return failed;
+    }
+    const QByteArray head = file.peek(8);
+    if (head.startsWith(kZipMagic)) {
+        file.close();
+        if ((failed.error = detail::checkZip(path, limits, failed.detail)) != Error::None)
+            return failed;
+        return detail::readXlsx(path, limits);
+    }
+    if (head.startsWith(kOleMagic)) {
+        file.close();
+        return detail::readXls(path, limits);
+    }
+    if (looksLikeText(path))
+        return detail::readCsv(file.readAll(), limits);
+    failed.error = Error::NotSpreadsheet;
+    return failed;
+}
+
+QString describe(Error error) {
+    switch (error) {
+    case Error::None:
+        return {};
+    case Error::CannotOpen:
+        return QStringLiteral("文件无法打开");
+    case Error::NotSpreadsheet:
+        return QStringLiteral("文件不是可读取的电子表格(.xlsx、.xls或.csv)或已损坏");
+    case Error::TooLarge:
+        return QStringLiteral("文件太大");
+    case Error::ZipBomb:
+        return QStringLiteral("文件解压后过大，已拒绝读取");
+    case Error::Encrypted:
+        return QStringLiteral("文件有密码保护");
+    }
+    return {};
+}
+
+namespace detail {
+
+void putCell(Sheet& sheet, QStringList& row, int column, QString text, const Limits& limits) {
+    if (column >= limits.maxColumns)
+        return;
+    if (text.size() > limits.maxCellChars) {
+        text.truncate(limits.maxCellChars);
+        sheet.cellsCut = true;
+    }
+    while (row.size() < column)
+        row.append(QString());
+    if (row.size() == column)
+        row.append(text);
+    else
+        row[column] = text;
+}
+
+QString numberText(double value) {
+    return QString::number(value, 'g', 15);
+}
+
+} // namespace detail
+
+} // namespace sheet

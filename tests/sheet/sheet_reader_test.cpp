@@ -1,0 +1,149 @@
+#include "sheet_fixtures.h"
+#include "sheet_reader.h"
+#include "temp_data.h"
+
+#include <QFile>
+#include <QStringEncoder>
+#include <gtest/gtest.h>
+
+using sheet::Error;
+
+namespace {
+
+struct SheetReaderTest : ::testing::Test {
+    TempData data;
+
+    static std::vector<QStringList> rows(const sheet::Sheet& s) { return s.rows; }
+    QString csv(const QByteArray& bytes, const QString& name = QStringLiteral("in.csv")) {
+        writeBytes(data.file(name), bytes);
+        return data.file(name);
+    }
+};
+
+} // namespace
+
+TEST_F(SheetReaderTest, XlsxFirstSheetWithTextNumbersAndFormulaResults) {
+    const QString path = data.file("clients.xlsx");
+    fixtures::writeXlsx(path, {{"客户名称", "联系电话", "身份证号"},
+                               {"张三", 13800138000.0, "11010519491231002X"},
+                               {},
+                               {"李四", 1.5, "=1+2|3"}});
+    const sheet::Sheet s = sheet::readFirstSheet(path);
+    ASSERT_TRUE(s.ok()) << s.detail.toStdString();
+    ASSERT_EQ(s.rows.size(), 4u);
+    EXPECT_EQ(s.cell(0, 0), "客户名称");
+    EXPECT_EQ(s.cell(1, 1), "13800138000");
+    EXPECT_EQ(s.cell(1, 2), "11010519491231002X");
+    EXPECT_EQ(s.cell(2, 0), "");
+    EXPECT_EQ(s.cell(3, 1), "1.5");
+    EXPECT_EQ(s.cell(3, 2), "3");
+    EXPECT_EQ(s.cell(9, 9), "");
+}
+
+TEST_F(SheetReaderTest, XlsFirstSheet) {
+    const sheet::Sheet s = sheet::readFirstSheet(QStringLiteral(SHEET_FIXTURES "/clients.xls"));
+    ASSERT_TRUE(s.ok()) << s.detail.toStdString();
+    ASSERT_EQ(s.rows.size(), 5u);
+    EXPECT_EQ(s.cell(1, 0), "张三");
+    EXPECT_EQ(s.cell(1, 1), "13800138000");
+    EXPECT_EQ(s.cell(2, 0), "");
+    EXPECT_EQ(s.cell(3, 2), "440106198001010012");
+    EXPECT_EQ(s.cell(4, 1), "1.5");
+}
+
+TEST_F(SheetReaderTest, CsvInUtf8OrGbkWithQuotedFields) {
+    const QString text = QStringLiteral("客户名称,联系电话,身份证号\r\n"
+                                        "\"张,三\",138,\"多\"\"行\n文字\"\r\n"
+                                        "李四,,x");
+    QStringEncoder gbk("GB18030");
+    for (const QByteArray& bytes : {text.toUtf8(), QByteArray("\xEF\xBB\xBF") + text.toUtf8(),
+                                    QByteArray(gbk.encode(text))}) {
+        const sheet::Sheet s = sheet::readFirstSheet(csv(bytes));
+        ASSERT_TRUE(s.ok());
+        ASSERT_EQ(s.rows.size(), 3u);
+        EXPECT_EQ(s.cell(0, 0), "客户名称");
+        EXPECT_EQ(s.cell(1, 0), "张,三");
+        EXPECT_EQ(s.cell(1, 2), "多\"行\n文字");
+        EXPECT_EQ(s.cell(2, 0), "李四");
+        EXPECT_EQ(s.cell(2, 1), "");
+        EXPECT_EQ(s.cell(2, 2), "x");
+    }
+}
+
+TEST_F(SheetReaderTest, LimitsCutRowsAndLongTexts) {
+    sheet::Limits limits;
+    limits.maxRows = 3;
+    limits.maxCellChars = 5;
+    QByteArray many;
+    for (int i = 0; i < 10000; ++i)
+        many += "名字" + QByteArray::number(i) + ",很长很长很长的文字\n";
+    const sheet::Sheet fromCsv = sheet::readFirstSheet(csv(many), limits);
+    ASSERT_TRUE(fromCsv.ok());
+    EXPECT_EQ(fromCsv.rows.size(), 3u);
+    EXPECT_TRUE(fromCsv.rowsCut);
+    EXPECT_TRUE(fromCsv.cellsCut);
+    EXPECT_EQ(fromCsv.cell(2, 1), "很长很长很");
+
+    const QString path = data.file("many.xlsx");
+    std::vector<std::vector<QVariant>> rows(10, {QString(300, QChar(0x6587)), 1.0});
+    fixtures::writeXlsx(path, rows);
+    const sheet::Sheet fromXlsx = sheet::readFirstSheet(path, limits);
+    ASSERT_TRUE(fromXlsx.ok());
+    EXPECT_EQ(fromXlsx.rows.size(), 3u);
+    EXPECT_TRUE(fromXlsx.rowsCut);
+    EXPECT_EQ(fromXlsx.cell(0, 0).size(), 5);
+}
+
+TEST_F(SheetReaderTest, EmptySheetReadsNoRows) {
+    const QString path = data.file("empty.xlsx");
+    fixtures::writeXlsx(path, {});
+    const sheet::Sheet s = sheet::readFirstSheet(path);
+    ASSERT_TRUE(s.ok()) << s.detail.toStdString();
+    EXPECT_TRUE(s.rows.empty());
+    EXPECT_TRUE(sheet::readFirstSheet(csv({})).rows.empty());
+}
+
+TEST_F(SheetReaderTest, RefusesWhatIsNotASpreadsheet) {
+    sheet::Limits small;
+    small.maxFileBytes = 100;
+    const QString zipBomb = data.file("bomb.xlsx");
+    fixtures::writeZipClaiming(zipBomb, 16, 0xFFFFFFF0u);
+    const QString ratioBomb = data.file("ratio.xlsx");
+    fixtures::writeZipClaiming(ratioBomb, 1000, 50'000'000);
+    const QString zip64 = data.file("zip64.xlsx");
+    fixtures::writeZipClaiming(zip64, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    const QString truncated = data.file("cut.xlsx");
+    writeBytes(truncated, QByteArray("PK\x03\x04", 4) + QByteArray(200, 'z'));
+    const QString ole = data.file("fake.xls");
+    writeBytes(ole, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0'));
+    const QString damagedXlsx = data.file("damaged.xlsx");
+    fixtures::writeZipClaiming(damagedXlsx, 16, 16);
+
+    const struct {
+        const char* what;
+        QString path;
+        Error error;
+        sheet::Limits limits;
+    } cases[] = {
+        {"missing file", data.file("none.xlsx"), Error::CannotOpen, {}},
+        {"a picture named .xlsx",
+         csv("\x89PNG\r\n\x1a\n....", "p.xlsx"),
+         Error::NotSpreadsheet,
+         {}},
+        {"text not named .csv", csv("a,b\n", "a.doc"), Error::NotSpreadsheet, {}},
+        {"binary named .csv", csv(QByteArray("a\0b", 3), "bin.csv"), Error::NotSpreadsheet, {}},
+        {"declared 4 GB", zipBomb, Error::ZipBomb, {}},
+        {"inflation ratio", ratioBomb, Error::ZipBomb, {}},
+        {"zip64 sizes", zip64, Error::ZipBomb, {}},
+        {"zip without directory", truncated, Error::NotSpreadsheet, {}},
+        {"zip that is no workbook", damagedXlsx, Error::NotSpreadsheet, {}},
+        {"empty compound file", ole, Error::NotSpreadsheet, {}},
+        {"over the size limit", csv(QByteArray(200, 'a'), "big.csv"), Error::TooLarge, small},
+    };
+    for (const auto& c : cases) {
+        const sheet::Sheet s = sheet::readFirstSheet(c.path, c.limits);
+        EXPECT_EQ(s.error, c.error) << c.what;
+        EXPECT_TRUE(s.rows.empty()) << c.what;
+        EXPECT_FALSE(sheet::describe(s.error).isEmpty()) << c.what;
+    }
+}
