@@ -46,9 +46,6 @@ void addSamples(Database& db) {
             "12,1,1500,100,1600,1500,30,3130,'system','2021-01-01'),"
             "(2,123,'B栋#201','李四','2021-02-15','季度交租',1,152,'2','Rzd0000002',"
             "'2022-02-14',12,15,3000,0,3000,9000,0,12000,'system','2021-02-15')");
-    db.exec("insert into baseinfo(id,flag,name,expand2,expand4,zdb) values"
-            "(151,2,'王五','110101199003071234','13800138000','A栋#101'),"
-            "(152,2,'李四','330106198512120021','13900139000','B栋#201')");
     db.exec("update baseinfo set expand5=1500, expand1='35', expand20='朝南，带阳台', sbsl1=1, "
             "sbsl2=1 where id=121");
     db.exec("insert into baseinfo(id,flag,name,code,bm_id,expand30,expand1,expand12,dxze,"
