@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "data_grid.h"
 #include "date_edit.h"
+#include "grid_reload.h"
 #include "guards.h"
 #include "number_edit.h"
 #include "prompt.h"
@@ -36,10 +37,7 @@ BaseinfoSearch TfrmBaseinfo::search() const {
 
 void TfrmBaseinfo::refresh() {
     const BaseinfoQuery q = ctr_.listQuery(code_, search());
-    if (const QString error = loadQuery(*dm_.db(), *model_, q.sql, q.values); !error.isEmpty())
-        prompt_.warning(QStringLiteral("数据库操作失败：") + error);
-    if (model_->rowCount() > 0)
-        grid_->selectSourceRow(0);
+    reloadGrid(*grid_, *model_, *dm_.db(), prompt_, q.sql, q.values);
     showCurrentRow();
 }
 

@@ -3,6 +3,7 @@
 #include "clients.h"
 #include "data_grid.h"
 #include "date_edit.h"
+#include "grid_reload.h"
 #include "list_completer.h"
 #include "lookups.h"
 #include "modal.h"
@@ -148,10 +149,7 @@ void TfrmSel_client::setupGrid() {
 
 void TfrmSel_client::runQuery(const QString& name) {
     const clients::Query q = clients::selectionQuery(name);
-    if (const QString error = loadQuery(*dm_.db(), *model_, q.sql, q.values); !error.isEmpty())
-        prompt_.warning(QStringLiteral("数据库操作失败：") + error);
-    if (model_->rowCount() > 0)
-        grid_->selectSourceRow(0);
+    reloadGrid(*grid_, *model_, *dm_.db(), prompt_, q.sql, q.values);
 }
 
 void TfrmSel_client::chooseRow(int sourceRow) {

@@ -6,6 +6,7 @@
 #include "date_edit.h"
 #include "enter_navigator.h"
 #include "grid_export.h"
+#include "grid_reload.h"
 #include "guards.h"
 #include "help_topics.h"
 #include "help_window.h"
@@ -237,10 +238,7 @@ void TfrmClient::search() {
 void TfrmClient::runQuery(const QString& sql, const QVariantList& values) {
     lastSql_ = sql;
     lastValues_ = values;
-    if (const QString error = loadQuery(*dm_.db(), *model_, sql, values); !error.isEmpty())
-        prompt_.warning(QStringLiteral("数据库操作失败：") + error);
-    if (model_->rowCount() > 0)
-        grid_->selectSourceRow(0);
+    reloadGrid(*grid_, *model_, *dm_.db(), prompt_, sql, values);
     showCurrentRow();
 }
 

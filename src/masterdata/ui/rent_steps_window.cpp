@@ -1,6 +1,7 @@
 #include "rent_steps_window.h"
 
 #include "data_grid.h"
+#include "grid_reload.h"
 #include "like_pattern.h"
 #include "prompt.h"
 #include "query_model.h"
@@ -116,10 +117,7 @@ void Tfrmzjdz_edit::search(bool all) {
                << like::pattern(searchInternalCode_->text().trimmed());
     }
     sql += QStringLiteral(" order by bm_id, id");
-    if (const QString error = loadQuery(db, *model_, sql, values); !error.isEmpty())
-        prompt_.warning(QStringLiteral("数据库操作失败：") + error);
-    if (model_->rowCount() > 0)
-        grid_->selectSourceRow(0);
+    reloadGrid(*grid_, *model_, db, prompt_, sql, values);
     showRow();
 }
 

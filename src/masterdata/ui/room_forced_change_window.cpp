@@ -1,5 +1,6 @@
 #include "data_grid.h"
 #include "date_edit.h"
+#include "grid_reload.h"
 #include "like_pattern.h"
 #include "number_edit.h"
 #include "payment_cycle.h"
@@ -133,10 +134,7 @@ void TfrmYskbg::search(bool all) {
                << like::pattern(searchInternalCode_->text().trimmed());
     }
     sql += QStringLiteral(" order by b.bm_id, b.id");
-    if (const QString error = loadQuery(db, *model_, sql, values); !error.isEmpty())
-        prompt_.warning(QStringLiteral("数据库操作失败：") + error);
-    if (model_->rowCount() > 0)
-        grid_->selectSourceRow(0);
+    reloadGrid(*grid_, *model_, db, prompt_, sql, values);
     showRow();
 }
 

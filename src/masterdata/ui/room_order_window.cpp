@@ -1,6 +1,7 @@
 #include "building_codes.h"
 #include "building_strip.h"
 #include "data_grid.h"
+#include "grid_reload.h"
 #include "number_edit.h"
 #include "prompt.h"
 #include "query_model.h"
@@ -72,10 +73,7 @@ void TfrmFwsx::load(const QString& building, bool byCode) {
     }
     sql += byCode ? QStringLiteral(" order by code, id") : QStringLiteral(" order by bm_id, id");
     shownId_ = 0;
-    if (const QString error = loadQuery(*dm_.db(), *model_, sql, values); !error.isEmpty())
-        prompt_.warning(QStringLiteral("数据库操作失败：") + error);
-    if (model_->rowCount() > 0)
-        grid_->selectSourceRow(0);
+    reloadGrid(*grid_, *model_, *dm_.db(), prompt_, sql, values);
     rowChanged();
 }
 

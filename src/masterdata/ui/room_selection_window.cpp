@@ -4,6 +4,7 @@
 #include "building_strip.h"
 #include "clock.h"
 #include "data_grid.h"
+#include "grid_reload.h"
 #include "list_completer.h"
 #include "lookups.h"
 #include "prompt.h"
@@ -123,10 +124,7 @@ RoomFilter TfrmSel_fw::searchFilter() const {
 
 void TfrmSel_fw::runQuery(const RoomFilter& filter) {
     const RoomQuery q = roomSelectionQuery(*dm_.db(), filter);
-    if (const QString error = loadQuery(*dm_.db(), *model_, q.sql, q.values); !error.isEmpty())
-        prompt_.warning(QStringLiteral("数据库操作失败：") + error);
-    if (model_->rowCount() > 0)
-        grid_->selectSourceRow(0);
+    reloadGrid(*grid_, *model_, *dm_.db(), prompt_, q.sql, q.values);
 }
 
 void TfrmSel_fw::chooseRow(int sourceRow) {
