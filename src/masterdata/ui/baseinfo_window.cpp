@@ -12,6 +12,7 @@
 #include "read_only_box.h"
 #include "record_form.h"
 #include "room_selection_window.h"
+#include "search_strip.h"
 #include "tdm.h"
 
 #include <QCheckBox>
@@ -120,19 +121,7 @@ void TfrmBaseinfo::build() {
 }
 
 QWidget* TfrmBaseinfo::buildSearch() {
-    auto* box = new QGroupBox(QStringLiteral("快速定位"), this);
-    box->setObjectName(QStringLiteral("searchBox"));
-    auto* row = new QHBoxLayout(box);
-    auto addLabelled = [this, row](const QString& label, QWidget* w) {
-        row->addWidget(new QLabel(label, this));
-        row->addWidget(w);
-    };
-    auto lineEdit = [this](const QString& name, const QString& text) {
-        auto* e = new QLineEdit(text, this);
-        e->setObjectName(name);
-        e->setMinimumWidth(110);
-        return e;
-    };
+    auto* box = new SearchStrip(this);
     auto dateEdit = [this](const QString& name, const QDate& day) {
         auto* e = new DateEdit(dm_.clock(), this);
         e->setObjectName(name);
@@ -144,27 +133,20 @@ QWidget* TfrmBaseinfo::buildSearch() {
     searchFrom_ = dateEdit(QStringLiteral("searchFrom"), from);
     searchTo_ = dateEdit(QStringLiteral("searchTo"), today);
     if (page_.search == Search::Reservation) {
-        searchRoom_ = lineEdit(QStringLiteral("searchRoom"), options_.room);
-        searchName_ = lineEdit(QStringLiteral("searchName"), options_.name);
-        addLabelled(QStringLiteral("房号："), searchRoom_);
-        addLabelled(QStringLiteral("订房人："), searchName_);
+        searchRoom_ =
+            box->addEdit(QStringLiteral("房号："), QStringLiteral("searchRoom"), options_.room);
+        searchName_ =
+            box->addEdit(QStringLiteral("订房人："), QStringLiteral("searchName"), options_.name);
     }
-    addLabelled(QStringLiteral("开始日期："), searchFrom_);
-    addLabelled(QStringLiteral("结束日期："), searchTo_);
-    if (page_.search == Search::Income) {
-        searchRoom_ = lineEdit(QStringLiteral("searchRoom"), {});
-        addLabelled(QStringLiteral("房号："), searchRoom_);
-    }
-    if (page_.search == Search::Expense) {
-        searchName_ = lineEdit(QStringLiteral("searchName"), {});
-        addLabelled(QStringLiteral("支出标题："), searchName_);
-    }
-    auto* show = new QPushButton(QStringLiteral("查询显示"), this);
-    show->setObjectName(QStringLiteral("btnSearch"));
-    show->setAutoDefault(false);
-    connect(show, &QPushButton::clicked, this, &TfrmBaseinfo::refresh);
-    row->addWidget(show);
-    row->addStretch(1);
+    box->addLabelled(QStringLiteral("开始日期："), searchFrom_);
+    box->addLabelled(QStringLiteral("结束日期："), searchTo_);
+    if (page_.search == Search::Income)
+        searchRoom_ = box->addEdit(QStringLiteral("房号："), QStringLiteral("searchRoom"));
+    if (page_.search == Search::Expense)
+        searchName_ = box->addEdit(QStringLiteral("支出标题："), QStringLiteral("searchName"));
+    connect(box->addButton(QStringLiteral("查询显示"), QStringLiteral("btnSearch")),
+            &QPushButton::clicked, this, &TfrmBaseinfo::refresh);
+    box->finish();
     form_->addBrowse(box);
     return box;
 }

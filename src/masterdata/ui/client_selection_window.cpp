@@ -10,6 +10,7 @@
 #include "prompt.h"
 #include "query_model.h"
 #include "record_form.h"
+#include "search_strip.h"
 #include "tdm.h"
 
 #include <QComboBox>
@@ -62,26 +63,14 @@ TfrmSel_client::TfrmSel_client(TDM& dm, Prompt& prompt, QWidget* parent)
 }
 
 QWidget* TfrmSel_client::buildSearch() {
-    auto* box = new QGroupBox(QStringLiteral("快速定位"), this);
-    auto* row = new QHBoxLayout(box);
-    searchName_ = new QLineEdit(this);
-    searchName_->setObjectName(QStringLiteral("searchName"));
-    searchName_->setMinimumWidth(120);
+    auto* box = new SearchStrip(this);
+    searchName_ = box->addEdit(QStringLiteral("客户名称："), QStringLiteral("searchName"));
     ListCompleter::byInitials(searchName_, lookups::validClientNames(*dm_.db()));
-    row->addWidget(new QLabel(QStringLiteral("客户名称："), this));
-    row->addWidget(searchName_);
-    auto button = [this, row](const QString& caption, const QString& name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        row->addWidget(b);
-        return b;
-    };
-    connect(button(QStringLiteral("查询显示"), QStringLiteral("btnSearch")), &QPushButton::clicked,
-            this, [this] { runQuery(searchName_->text().trimmed()); });
-    connect(button(QStringLiteral("全部数据"), QStringLiteral("btnAll")), &QPushButton::clicked,
-            this, [this] { runQuery({}); });
-    row->addStretch(1);
+    connect(box->addButton(QStringLiteral("查询显示"), QStringLiteral("btnSearch")),
+            &QPushButton::clicked, this, [this] { runQuery(searchName_->text().trimmed()); });
+    connect(box->addButton(QStringLiteral("全部数据"), QStringLiteral("btnAll")),
+            &QPushButton::clicked, this, [this] { runQuery({}); });
+    box->finish();
     form_->addBrowse(box);
     return box;
 }

@@ -20,6 +20,7 @@
 #include "query_model.h"
 #include "record_form.h"
 #include "rental_history_window.h"
+#include "search_strip.h"
 #include "tdm.h"
 
 #include <QComboBox>
@@ -61,30 +62,15 @@ TfrmClient::TfrmClient(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* par
 }
 
 QWidget* TfrmClient::buildSearch() {
-    auto* box = new QGroupBox(QStringLiteral("快速定位"), this);
-    auto* row = new QHBoxLayout(box);
-    auto edit = [this, row](const QString& label, const QString& name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        e->setMinimumWidth(120);
-        row->addWidget(new QLabel(label, this));
-        row->addWidget(e);
-        return e;
-    };
-    searchName_ = edit(QStringLiteral("客户名称："), QStringLiteral("searchName"));
-    searchId_ = edit(QStringLiteral("身份证号："), QStringLiteral("searchId"));
+    auto* box = new SearchStrip(this);
+    searchName_ = box->addEdit(QStringLiteral("客户名称："), QStringLiteral("searchName"));
+    searchId_ = box->addEdit(QStringLiteral("身份证号："), QStringLiteral("searchId"));
     ListCompleter::byInitials(searchName_, lookups::validClientNames(*dm_.db()));
-    auto* show = new QPushButton(QStringLiteral("查询显示"), this);
-    show->setObjectName(QStringLiteral("btnSearch"));
-    show->setAutoDefault(false);
-    connect(show, &QPushButton::clicked, this, &TfrmClient::search);
-    auto* all = new QPushButton(QStringLiteral("全部数据"), this);
-    all->setObjectName(QStringLiteral("btnAll"));
-    all->setAutoDefault(false);
-    connect(all, &QPushButton::clicked, this, &TfrmClient::showAll);
-    row->addWidget(show);
-    row->addWidget(all);
-    row->addStretch(1);
+    connect(box->addButton(QStringLiteral("查询显示"), QStringLiteral("btnSearch")),
+            &QPushButton::clicked, this, &TfrmClient::search);
+    connect(box->addButton(QStringLiteral("全部数据"), QStringLiteral("btnAll")),
+            &QPushButton::clicked, this, &TfrmClient::showAll);
+    box->finish();
     form_->addBrowse(box);
     return box;
 }

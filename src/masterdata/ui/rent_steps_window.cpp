@@ -8,6 +8,7 @@
 #include "record_form.h"
 #include "rent_steps.h"
 #include "rent_steps_dialog.h"
+#include "search_strip.h"
 #include "tdm.h"
 
 #include <QGroupBox>
@@ -55,21 +56,15 @@ Tfrmzjdz_edit::Tfrmzjdz_edit(TDM& dm, Prompt& prompt, QWidget* parent)
     setSizeGripEnabled(true);
     form_ = new RecordForm(this);
     auto* layout = new QVBoxLayout(this);
-    auto* searchBox = new QGroupBox(QStringLiteral("快速定位"), this);
-    auto* row = new QHBoxLayout(searchBox);
-    searchRoom_ = new QLineEdit(this);
-    searchRoom_->setObjectName(QStringLiteral("searchRoom"));
-    searchInternalCode_ = new QLineEdit(this);
-    searchInternalCode_->setObjectName(QStringLiteral("searchInternalCode"));
-    row->addWidget(new QLabel(QStringLiteral("房号："), this));
-    row->addWidget(searchRoom_);
-    row->addWidget(new QLabel(QStringLiteral("内部编码："), this));
-    row->addWidget(searchInternalCode_);
-    connect(makeButton(this, row, QStringLiteral("btnSearch"), QStringLiteral("查询显示")),
+    auto* searchBox = new SearchStrip(this);
+    searchRoom_ = searchBox->addEdit(QStringLiteral("房号："), QStringLiteral("searchRoom"));
+    searchInternalCode_ =
+        searchBox->addEdit(QStringLiteral("内部编码："), QStringLiteral("searchInternalCode"));
+    connect(searchBox->addButton(QStringLiteral("查询显示"), QStringLiteral("btnSearch")),
             &QPushButton::clicked, this, [this] { search(false); });
-    connect(makeButton(this, row, QStringLiteral("btnAll"), QStringLiteral("全部数据")),
+    connect(searchBox->addButton(QStringLiteral("全部数据"), QStringLiteral("btnAll")),
             &QPushButton::clicked, this, [this] { search(true); });
-    row->addStretch(1);
+    searchBox->finish();
     form_->addBrowse(searchBox);
     layout->addWidget(searchBox);
 

@@ -10,6 +10,7 @@
 #include "room_records.h"
 #include "room_tool_windows.h"
 #include "room_tools.h"
+#include "search_strip.h"
 #include "tdm.h"
 
 #include <QComboBox>
@@ -41,21 +42,16 @@ TfrmYskbg::TfrmYskbg(TDM& dm, Prompt& prompt, const QString& roomCode, QWidget* 
     setSizeGripEnabled(true);
     form_ = new RecordForm(this);
     auto* layout = new QVBoxLayout(this);
-    auto* searchBox = new QGroupBox(QStringLiteral("快速定位"), this);
-    auto* search = new QHBoxLayout(searchBox);
-    searchRoom_ = new QLineEdit(roomCode, this);
-    searchRoom_->setObjectName(QStringLiteral("searchRoom"));
-    searchInternalCode_ = new QLineEdit(this);
-    searchInternalCode_->setObjectName(QStringLiteral("searchInternalCode"));
-    search->addWidget(new QLabel(QStringLiteral("房号："), this));
-    search->addWidget(searchRoom_);
-    search->addWidget(new QLabel(QStringLiteral("内部编码："), this));
-    search->addWidget(searchInternalCode_);
-    connect(makeButton(this, search, QStringLiteral("btnSearch"), QStringLiteral("查询显示")),
-            &QPushButton::clicked, this, [this] { this->search(false); });
-    connect(makeButton(this, search, QStringLiteral("btnAll"), QStringLiteral("全部数据")),
-            &QPushButton::clicked, this, [this] { this->search(true); });
-    search->addStretch(1);
+    auto* searchBox = new SearchStrip(this);
+    searchRoom_ =
+        searchBox->addEdit(QStringLiteral("房号："), QStringLiteral("searchRoom"), roomCode);
+    searchInternalCode_ =
+        searchBox->addEdit(QStringLiteral("内部编码："), QStringLiteral("searchInternalCode"));
+    connect(searchBox->addButton(QStringLiteral("查询显示"), QStringLiteral("btnSearch")),
+            &QPushButton::clicked, this, [this] { search(false); });
+    connect(searchBox->addButton(QStringLiteral("全部数据"), QStringLiteral("btnAll")),
+            &QPushButton::clicked, this, [this] { search(true); });
+    searchBox->finish();
     form_->addBrowse(searchBox);
     layout->addWidget(searchBox);
 

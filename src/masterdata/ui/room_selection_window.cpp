@@ -9,6 +9,7 @@
 #include "lookups.h"
 #include "prompt.h"
 #include "query_model.h"
+#include "search_strip.h"
 #include "tdm.h"
 
 #include <QGroupBox>
@@ -44,35 +45,20 @@ TfrmSel_fw::TfrmSel_fw(TDM& dm, Prompt& prompt, bool rentedOnly, QWidget* parent
 }
 
 QWidget* TfrmSel_fw::buildSearch() {
-    auto* box = new QGroupBox(QStringLiteral("快速定位"), this);
-    auto* row = new QHBoxLayout(box);
-    auto edit = [this, row](const QString& label, const QString& name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        e->setMinimumWidth(110);
-        row->addWidget(new QLabel(label, this));
-        row->addWidget(e);
-        return e;
-    };
-    room_ = edit(QStringLiteral("房号："), QStringLiteral("searchRoom"));
-    internalCode_ = edit(QStringLiteral("内部编码："), QStringLiteral("searchInternalCode"));
-    client_ = edit(QStringLiteral("客户名称："), QStringLiteral("searchClient"));
+    auto* box = new SearchStrip(this);
+    room_ = box->addEdit(QStringLiteral("房号："), QStringLiteral("searchRoom"));
+    internalCode_ =
+        box->addEdit(QStringLiteral("内部编码："), QStringLiteral("searchInternalCode"));
+    client_ = box->addEdit(QStringLiteral("客户名称："), QStringLiteral("searchClient"));
     ListCompleter::containing(room_, lookups::roomCodes(*dm_.db()));
     ListCompleter::byInitials(client_, lookups::validClientNames(*dm_.db()));
-    auto button = [this, row](const QString& caption, const QString& name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        row->addWidget(b);
-        return b;
-    };
-    connect(button(QStringLiteral("查询显示"), QStringLiteral("btnSearch")), &QPushButton::clicked,
-            this, [this] { runQuery(searchFilter()); });
-    connect(button(QStringLiteral("全部数据"), QStringLiteral("btnAll")), &QPushButton::clicked,
-            this, [this] {
+    connect(box->addButton(QStringLiteral("查询显示"), QStringLiteral("btnSearch")),
+            &QPushButton::clicked, this, [this] { runQuery(searchFilter()); });
+    connect(box->addButton(QStringLiteral("全部数据"), QStringLiteral("btnAll")),
+            &QPushButton::clicked, this, [this] {
                 runQuery({RoomFilter::Mode::All, {}, {}, {}, {}, rentedOnly_});
             });
-    row->addStretch(1);
+    box->finish();
     return box;
 }
 

@@ -14,6 +14,7 @@
 #include "prompt.h"
 #include "record_form.h"
 #include "room_prints.h"
+#include "search_strip.h"
 #include "tdm.h"
 
 #include "query_model.h"
@@ -118,31 +119,21 @@ void TfrmFw::build() {
 }
 
 QWidget* TfrmFw::buildSearch() {
-    auto* box = new QGroupBox(QStringLiteral("快速定位"), this);
-    box->setObjectName(QStringLiteral("searchBox"));
-    auto* row = new QHBoxLayout(box);
-    auto edit = [this, row](const QString& label, const QString& name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        e->setMinimumWidth(110);
-        row->addWidget(new QLabel(label, this));
-        row->addWidget(e);
-        return e;
-    };
-    searchRoom_ = edit(QStringLiteral("房号："), QStringLiteral("searchRoom"));
-    searchInternalCode_ = edit(QStringLiteral("内部编码："), QStringLiteral("searchInternalCode"));
-    searchClient_ = edit(QStringLiteral("客户名称："), QStringLiteral("searchClient"));
+    auto* box = new SearchStrip(this);
+    searchRoom_ = box->addEdit(QStringLiteral("房号："), QStringLiteral("searchRoom"));
+    searchInternalCode_ =
+        box->addEdit(QStringLiteral("内部编码："), QStringLiteral("searchInternalCode"));
+    searchClient_ = box->addEdit(QStringLiteral("客户名称："), QStringLiteral("searchClient"));
     roomCompleter_ = ListCompleter::containing(searchRoom_, lookups::roomCodes(*dm_.db()));
     ListCompleter::byInitials(searchClient_, lookups::validClientNames(*dm_.db()));
-    auto add = [this, row](const char* name, const char* caption, auto slot) {
-        QPushButton* b = button(QLatin1String(name), QString::fromUtf8(caption));
-        connect(b, &QPushButton::clicked, this, slot);
-        row->addWidget(b);
+    auto add = [this, box](const char* name, const char* caption, auto slot) {
+        connect(box->addButton(QString::fromUtf8(caption), QLatin1String(name)),
+                &QPushButton::clicked, this, slot);
     };
     add("btnSearch", "查询显示", [this] { runQuery(searchFilter()); });
     add("btnVacant", "闲置房", [this] { runQuery(RoomFilter::of(RoomFilter::Mode::Vacant)); });
     add("btnAll", "全部数据", [this] { runQuery(RoomFilter::of(RoomFilter::Mode::All)); });
-    row->addStretch(1);
+    box->finish();
     form_->addBrowse(box);
     return box;
 }

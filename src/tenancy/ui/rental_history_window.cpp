@@ -10,6 +10,7 @@
 #include "query_model.h"
 #include "record_form.h"
 #include "rental_history.h"
+#include "search_strip.h"
 #include "tdm.h"
 
 #include <QCheckBox>
@@ -56,31 +57,15 @@ TfrmGa::TfrmGa(TDM& dm, Prompt& prompt, QWidget* parent)
 }
 
 QWidget* TfrmGa::buildSearch() {
-    auto* box = new QGroupBox(QStringLiteral("快速定位"), this);
-    auto* row = new QHBoxLayout(box);
-    auto edit = [this, row](const QString& label, const QString& name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        e->setMinimumWidth(110);
-        row->addWidget(new QLabel(label, this));
-        row->addWidget(e);
-        return e;
-    };
-    searchName_ = edit(QStringLiteral("客户名称："), QStringLiteral("searchName"));
-    searchId_ = edit(QStringLiteral("身份证号："), QStringLiteral("searchId"));
-    searchPhone_ = edit(QStringLiteral("联系电话："), QStringLiteral("searchPhone"));
-    auto button = [this, row](const QString& caption, const QString& name) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        row->addWidget(b);
-        return b;
-    };
-    connect(button(QStringLiteral("查询显示"), QStringLiteral("btnSearch")), &QPushButton::clicked,
-            this, &TfrmGa::search);
-    connect(button(QStringLiteral("全部数据"), QStringLiteral("btnAll")), &QPushButton::clicked,
-            this, &TfrmGa::showAll);
-    row->addStretch(1);
+    auto* box = new SearchStrip(this);
+    searchName_ = box->addEdit(QStringLiteral("客户名称："), QStringLiteral("searchName"));
+    searchId_ = box->addEdit(QStringLiteral("身份证号："), QStringLiteral("searchId"));
+    searchPhone_ = box->addEdit(QStringLiteral("联系电话："), QStringLiteral("searchPhone"));
+    connect(box->addButton(QStringLiteral("查询显示"), QStringLiteral("btnSearch")),
+            &QPushButton::clicked, this, &TfrmGa::search);
+    connect(box->addButton(QStringLiteral("全部数据"), QStringLiteral("btnAll")),
+            &QPushButton::clicked, this, &TfrmGa::showAll);
+    box->finish();
     form_->addBrowse(box);
     return box;
 }
