@@ -74,6 +74,18 @@ LoginAttempt attemptLogin(TDM& dm, const QString& code, const QString& password)
     return a;
 }
 
+Outcome signInOperator(TDM& dm, const QString& code, const QString& password) {
+    try {
+        if (const auto op = findOperator(*dm.db(), code.trimmed(), password.trimmed())) {
+            fillSession(dm.session(), *op, code.trimmed());
+            return Outcome::success();
+        }
+    } catch (const DbError& e) {
+        return Outcome::failure(e.message());
+    }
+    return Outcome::failure(kWrongPassword);
+}
+
 QStringList loginStatusTexts(const TDM& dm) {
     return {QStringLiteral("当前窗体:"), QStringLiteral("操作员：") + dm.session().operatorName,
             QStringLiteral("登录日期：") +

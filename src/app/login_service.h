@@ -19,6 +19,10 @@ struct LoginAttempt {
 // housekeeping on every attempt that reached the database.
 LoginAttempt attemptLogin(TDM& dm, const QString& code, const QString& password);
 
+// Signs an operator in without the login housekeeping (the command-line tool):
+// the same operator look-up and password check as the login dialog.
+Outcome signInOperator(TDM& dm, const QString& code, const QString& password);
+
 // The status-bar texts after a login: window, operator, login time, server.
 QStringList loginStatusTexts(const TDM& dm);
 

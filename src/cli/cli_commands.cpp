@@ -1,5 +1,7 @@
 #include "cli_commands.h"
 
+#include "cli_support.h"
+
 #include "auto_backup.h"
 #include "backup_service.h"
 #include "clock.h"
@@ -16,19 +18,7 @@
 
 namespace {
 
-const char* const kUsage =
-    "用法: luanqishe-cli <命令> --data DIR\n"
-    "  init                 创建数据文件夹(数据库、login.ini、fields.ini)\n"
-    "  housekeeping         执行登录时的数据整理，并输出首页的四个计数\n"
-    "  backup --to FILE     把数据库备份到 FILE(扩展名为 .jbk，不覆盖已有文件)\n"
-    "  backup --to DIR/     备份到文件夹 DIR 中，文件名带日期和时间\n"
-    "  backup --auto        自动备份：备份到备份文件夹，读回检查并轮换(供定时任务使用)\n"
-    "  restore --from FILE  检查备份文件后用它替换数据库(请先关闭程序)\n";
-
-QString option(const QStringList& args, const QString& name) {
-    const int i = args.indexOf(name);
-    return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
-}
+QString usageText();
 
 int init(const QString& dir, QTextStream& out) {
     initDataFolder(dir);
@@ -113,51 +103,91 @@ int restore(const QString& dir, const QString& from, QTextStream& out, QTextStre
 }
 
 // The file named after an option that the command needs.
-bool requireFile(const QString& file, const char* name, QTextStream& err) {
+bool requireFile(const QString& file, const char* name, CliRun& run) {
     if (!file.isEmpty())
         return true;
-    err << "缺少参数 " << name << " FILE\n" << kUsage;
+    run.err << "缺少参数 " << name << " FILE\n" << usageText();
     return false;
+}
+
+int backupCommand(CliRun& run) {
+    if (run.has(QStringLiteral("--auto")))
+        return autoBackup(run.dir, run.out, run.err);
+    const QString to = run.option(QStringLiteral("--to"));
+    return requireFile(to, "--to", run) ? backup(run.dir, to, run.out, run.err) : 1;
+}
+
+int restoreCommand(CliRun& run) {
+    const QString from = run.option(QStringLiteral("--from"));
+    return requireFile(from, "--from", run) ? restore(run.dir, from, run.out, run.err) : 1;
+}
+
+// Every command, in the order of the help text. A command of another
+// subsystem lives in its own file and is listed here by one line.
+const std::vector<CliCommand>& commands() {
+    static const std::vector<CliCommand> all = {
+        {"init", "  init                 创建数据文件夹(数据库、login.ini、fields.ini)",
+         [](CliRun& r) { return init(r.dir, r.out); }},
+        {"housekeeping", "  housekeeping         执行登录时的数据整理，并输出首页的四个计数",
+         [](CliRun& r) { return housekeeping(r.dir, r.out, r.err); }},
+        {"backup",
+         "  backup --to FILE     把数据库备份到 FILE(扩展名为 .jbk，不覆盖已有文件)\n"
+         "  backup --to DIR/     备份到文件夹 DIR 中，文件名带日期和时间\n"
+         "  backup --auto        自动备份：备份到备份文件夹，读回检查并轮换(供定时任务使用)",
+         backupCommand},
+        {"restore", "  restore --from FILE  检查备份文件后用它替换数据库(请先关闭程序)",
+         restoreCommand},
+    };
+    return all;
+}
+
+QString usageText() {
+    QString text = QStringLiteral("用法: luanqishe-cli <命令> --data DIR [选项]\n");
+    for (const CliCommand& c : commands())
+        text += c.usage + QLatin1Char('\n');
+    text += QStringLiteral("操作数据的命令以操作员 --operator CODE(默认 system)的身份执行，"
+                           "密码取自环境变量 LUANQISHE_PASSWORD。\n");
+    return text;
+}
+
+const CliCommand* findCommand(const QString& name) {
+    for (const CliCommand& c : commands())
+        if (c.name == name)
+            return &c;
+    return nullptr;
 }
 
 } // namespace
 
 int runCli(const QStringList& args, QTextStream& out, QTextStream& err) {
     const QString command = args.value(0);
-    const QString dir = option(args, QStringLiteral("--data"));
-    if (command.isEmpty() || command == QLatin1String("--help") || dir.isEmpty()) {
-        (command.isEmpty() || command == QLatin1String("--help") ? out : err) << kUsage;
+    CliRun run{args,
+               args.indexOf(QStringLiteral("--data")) >= 0
+                   ? args.value(args.indexOf(QStringLiteral("--data")) + 1)
+                   : QString(),
+               out, err};
+    if (command.isEmpty() || command == QLatin1String("--help") || run.dir.isEmpty()) {
+        (command.isEmpty() || command == QLatin1String("--help") ? out : err) << usageText();
         return command == QLatin1String("--help") ? 0 : 1;
     }
-    static const QStringList known = {"init", "housekeeping", "backup", "restore"};
-    if (!known.contains(command)) {
-        err << "未知命令: " << command << "\n" << kUsage;
+    const CliCommand* found = findCommand(command);
+    if (!found) {
+        err << "未知命令: " << command << "\n" << usageText();
         return 1;
     }
-    if (command != QLatin1String("init") && !QFileInfo(dir).isDir()) {
-        err << "数据文件夹不存在: " << dir << "\n";
+    if (command != QLatin1String("init") && !QFileInfo(run.dir).isDir()) {
+        err << "数据文件夹不存在: " << run.dir << "\n";
         return 2;
     }
     // Every command works on the folder alone: not beside the program or
     // another command on the same folder.
-    FolderLock lock(dir);
-    if (Outcome claimed = claimDataFolder(lock, dir); !claimed) {
+    FolderLock lock(run.dir);
+    if (Outcome claimed = claimDataFolder(lock, run.dir); !claimed) {
         err << claimed.message << "\n";
         return 2;
     }
     try {
-        if (command == QLatin1String("init"))
-            return init(dir, out);
-        if (command == QLatin1String("housekeeping"))
-            return housekeeping(dir, out, err);
-        if (command == QLatin1String("backup")) {
-            if (args.contains(QStringLiteral("--auto")))
-                return autoBackup(dir, out, err);
-            const QString to = option(args, QStringLiteral("--to"));
-            return requireFile(to, "--to", err) ? backup(dir, to, out, err) : 1;
-        }
-        const QString from = option(args, QStringLiteral("--from"));
-        return requireFile(from, "--from", err) ? restore(dir, from, out, err) : 1;
+        return found->run(run);
     } catch (const DbError& e) {
         err << e.message() << "\n";
         return 2;

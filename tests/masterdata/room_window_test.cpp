@@ -127,7 +127,9 @@ TEST_F(RoomWindowTest, RentedRoomsRefuseDeleteAndCheckInVacantOnesRefuseCheckOut
     room_fixture::addRoom(db(), 20, "A栋#201", true);
     room_fixture::addRoom(db(), 21, "A栋#202");
     std::optional<RoomContext> checkedIn;
-    auto w = openRooms({[&](const RoomContext& room) { checkedIn = room; }, {}});
+    TfrmFw::Openers openers;
+    openers.checkIn = [&](const RoomContext& room) { checkedIn = room; };
+    auto w = openRooms(openers);
     ASSERT_EQ(codes(*w), QStringList({"A栋#201", "A栋#202"}));
     click(*w, "btnDelete");
     EXPECT_EQ(prompt.lastText(), "该房屋已经租出，不能删除，请先进行退房处理，再进行删除！");

@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "tenancy_openers.h"
+
 #include "about_box.h"
 #include "action_panel.h"
 #include "auto_backup.h"
@@ -171,7 +173,9 @@ void TfrmMain::registerWindows() {
             };
             openBaseinfoWindow(dm_, prompt_, this, options);
         });
-    d.registerWindow(functions::Rooms, [this] { openRoomWindow(dm_, prompt_, files_, this); });
+    d.registerWindow(functions::Rooms, [this] {
+        openRoomWindow(dm_, prompt_, files_, this, tenancyOpeners(dm_, prompt_, files_, this));
+    });
     d.registerWindow(functions::Clients, [this] { TfrmClient::open(dm_, prompt_, files_, this); });
     d.registerWindow(functions::About,
                      [this] { showModal(new TfrmWelcome(dm_.settings().login.www, this)); });

@@ -37,6 +37,10 @@ public:
     struct Openers {
         std::function<void(const RoomContext&)> checkIn;
         std::function<void(const RoomContext&)> checkOut;
+        std::function<void(const RoomContext&)> reserve;
+        std::function<void(const RoomContext&)> editTenant;
+        std::function<void(const RoomContext&)> changeTenant;
+        std::function<void(const RoomContext&)> swapRoom;
     };
 
     TfrmFw(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent = nullptr,
