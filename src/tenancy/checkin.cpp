@@ -87,7 +87,7 @@ std::optional<int> paydayFromText(const QString& text) {
     return day;
 }
 
-QVariantMap Checkin::open(qint64 roomId) {
+QVariantMap Checkin::open(qint64 roomId) const {
     QVariantMap t = newTenancyDefaults(settings_, clock_.today(), PaydayRule::Checkin);
     if (!loadRoomIntoTenancy(db_, roomId, t))
         return {};

@@ -33,7 +33,7 @@ public:
     // The tenancy of the room as the form opens with it: the new-tenancy
     // defaults for today, the room loaded, dates and first charge computed.
     // Throws DbError; an empty map when the id names no room.
-    QVariantMap open(qint64 roomId);
+    QVariantMap open(qint64 roomId) const;
 
     // After the start date, the end date or the settlement day was left (and
     // on opening): a settlement day of -1 is resolved from the start, the
