@@ -52,10 +52,11 @@ struct CheckinCliTest : ::testing::Test {
 } // namespace
 
 TEST_F(CheckinCliTest, ChecksInAndPrintsTheTenancy) {
-    const Result r = run({"checkin", "--room", "a#101", "--client", "张三", "--start", "2024-04-20",
-                          "--payday", "5", "--cycle", "季度交租", "--deposit2", "100", "--received",
-                          "8000", "--readings", "1,2.5,300,4", "--method", "现金", "--date",
-                          "2024-04-21", "--memo", "押一付三"});
+    const Result r =
+        run({"checkin",    "--room",     "a#101",      "--client",   "张三",        "--start",
+             "2024-04-20", "--payday",   "5",          "--cycle",    "季度交租",    "--deposit2",
+             "100",        "--received", "8000",       "--readings", "1,2.5,300,4", "--method",
+             "现金",       "--date",     "2024-04-21", "--memo",     "押一付三"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QJsonObject row = QJsonDocument::fromJson(r.out.toUtf8()).object();
     EXPECT_EQ(row["fw_code"].toString(), "A#101");

@@ -1,57 +1,14 @@
 #include "checkin_window.h"
 #include "client_selection_window.h"
 #include "date_edit.h"
-#include "gui_test.h"
-#include "number_edit.h"
-#include "room_window.h"
-#include "scripted_file_dialogs.h"
-#include "tenancy_openers.h"
+#include "tenancy_window_fixture.h"
 
 #include <QComboBox>
-#include <QTimer>
 
-namespace {
-
-struct CheckinWindowTest : GuiTest {
-    ScriptedFileDialogs files;
-
-    void SetUp() override {
-        GuiTest::SetUp();
-        db().exec("insert into baseinfo(id,flag,code,expand4) values(11,16,'江南路1号','A栋')");
-        db().exec("insert into baseinfo(id,flag,code,expand7,expand30,bm_id,expand5,expand4,yj1,"
-                  "expand13) values(101,4,'A#101','A栋','东区',1,3000,'500',500,30)");
-        db().exec("insert into baseinfo(id,flag,name,expand2,expand4) values"
-                  "(201,2,'张三','110101199003071234','13800000001'),"
-                  "(202,2,'李四','110101198001011234','13900000002')");
-        db().exec("insert into baseinfo(id,flag,code) values(31,305,'现金'),(32,305,'转账')");
-        db().exec("update cs set mrjz=0");
-        dm->readCsSettings();
-        dm->session().functionTitle = QStringLiteral("房屋信息");
-    }
-
-    // Runs `step` on the modal window of type T once it is shown.
-    template <typename T> static void whenShown(std::function<void(T&)> step) {
-        QTimer::singleShot(0, [step] {
-            auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(w) << "no modal window";
-            step(*w);
-        });
-    }
-    static void leave(QWidget& w, const char* name) {
-        if (auto* e = find<QLineEdit>(w, name))
-            emit e->editingFinished();
-    }
-    static QString text(QWidget& w, const char* name) {
-        auto* e = find<QLineEdit>(w, name);
-        return e ? e->text() : QString();
-    }
-};
-
-} // namespace
+using CheckinWindowTest = TenancyWindowTest;
 
 TEST_F(CheckinWindowTest, RoomFormChecksAClientInAndShowsTheFirstCharge) {
-    TfrmFw rooms(*dm, prompt, files, nullptr, tenancyOpeners(*dm, prompt, files, nullptr));
-    rooms.show();
+    auto rooms = openRooms();
     QString firstCharge;
     QString due;
     whenShown<TfrmRz>([&](TfrmRz& w) {
@@ -73,7 +30,7 @@ TEST_F(CheckinWindowTest, RoomFormChecksAClientInAndShowsTheFirstCharge) {
         find<QComboBox>(w, "sflx_type")->setCurrentIndex(1);
         click(w, "btnConfirm");
     });
-    click(rooms, "btnCheckIn");
+    click(*rooms, "btnCheckIn");
     EXPECT_EQ(firstCharge, "2612.90");
     EXPECT_EQ(due, "3139.03");
     const Row t = *db().selectOne("select * from client_into");

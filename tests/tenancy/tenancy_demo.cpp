@@ -5,6 +5,7 @@
 #include "checkin_window.h"
 #include "clock.h"
 #include "message_box_prompt.h"
+#include "reservation_window.h"
 #include "tdm.h"
 
 #include <QApplication>
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
     QDialog* window = nullptr;
     if (what == QLatin1String("checkin"))
         window = new TfrmRz(dm, prompt, room);
+    else if (what == QLatin1String("reserve"))
+        window = new Tfrm_df(dm, prompt, room);
     if (!window)
         return 2;
     window->adjustSize();

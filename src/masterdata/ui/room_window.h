@@ -85,6 +85,7 @@ private:
     void openForcedChange();
     void openSpecialMark();
     void openRenumber();
+    void reserve();
     void buildingLeft();
 
     RoomFilter searchFilter() const;

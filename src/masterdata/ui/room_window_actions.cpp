@@ -290,3 +290,19 @@ void TfrmFw::openRenumber() {
         reloadAndSelect(searchFilter(), room.id);
     }
 }
+
+void TfrmFw::reserve() {
+    if (!dm_.session().has(QStringLiteral("isby30"))) {
+        prompt_.warning(QStringLiteral("你没有订房权力，不能进行操作！"));
+        return;
+    }
+    const RoomContext room = context();
+    if (room.id == 0)
+        return;
+    if (!openers_.reserve) {
+        prompt_.warning(functions::kNoFunction);
+        return;
+    }
+    openers_.reserve(room);
+    reloadAndSelect(searchFilter(), room.id);
+}
