@@ -6,10 +6,13 @@
 #include "clock.h"
 #include "message_box_prompt.h"
 #include "reservation_window.h"
+#include "room_swap.h"
+#include "room_swap_window.h"
 #include "tdm.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -72,6 +75,15 @@ int main(int argc, char** argv) {
         window = new TfrmRz(dm, prompt, room);
     else if (what == QLatin1String("reserve"))
         window = new Tfrm_df(dm, prompt, room);
+    else if (what == QLatin1String("swap")) {
+        const tenancy::RoomSwap swap(*dm.db(), dm.settings(), dm.session(), clock);
+        std::optional<tenancy::SwapDraft> draft = swap.open(121);
+        if (!draft || !swap.chooseNewRoom(*draft, 123))
+            return 3;
+        auto* form = new TfrmHf1(dm, prompt, *draft);
+        form->findChild<QLineEdit*>(QStringLiteral("newRoom"))->setText(QStringLiteral("A栋#103"));
+        window = form;
+    }
     if (!window)
         return 2;
     window->adjustSize();

@@ -86,6 +86,7 @@ private:
     void openSpecialMark();
     void openRenumber();
     void reserve();
+    void swapRoom();
     void buildingLeft();
 
     RoomFilter searchFilter() const;

@@ -306,3 +306,22 @@ void TfrmFw::reserve() {
     openers_.reserve(room);
     reloadAndSelect(searchFilter(), room.id);
 }
+
+void TfrmFw::swapRoom() {
+    const auto row = currentRow();
+    if (!row) {
+        prompt_.warning(QStringLiteral("请选择!"));
+        return;
+    }
+    if (!row->boolean(QStringLiteral("expand10"))) {
+        prompt_.warning(row->text(QStringLiteral("code")) + QStringLiteral("还没出租，请核对!"));
+        return;
+    }
+    if (!openers_.swapRoom) {
+        prompt_.warning(functions::kNoFunction);
+        return;
+    }
+    const RoomContext room = context();
+    openers_.swapRoom(room);
+    reloadAndSelect(searchFilter(), room.id);
+}

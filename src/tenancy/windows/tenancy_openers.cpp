@@ -2,6 +2,7 @@
 
 #include "checkin_window.h"
 #include "reservation_window.h"
+#include "room_swap_window.h"
 
 TfrmFw::Openers tenancyOpeners(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent) {
     Q_UNUSED(files);
@@ -11,6 +12,9 @@ TfrmFw::Openers tenancyOpeners(TDM& dm, Prompt& prompt, FileDialogs& files, QWid
     };
     openers.reserve = [&dm, &prompt, parent](const RoomContext& room) {
         Tfrm_df::open(dm, prompt, room, parent);
+    };
+    openers.swapRoom = [&dm, &prompt, parent](const RoomContext& room) {
+        TfrmHf1::open(dm, prompt, room, parent);
     };
     return openers;
 }
