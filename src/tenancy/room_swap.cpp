@@ -141,8 +141,6 @@ Outcome RoomSwap::confirm(SwapDraft& d) const {
         return Outcome::failure(kNoNewRoom);
     SwapDraft written = d;
     try {
-        if (hasUnpaidBill(db_, d.oldRoomId))
-            return Outcome::failure(kUnpaidBillRefusal);
         if (Outcome o = write(written); !o)
             return o;
     } catch (const DbError& e) {
@@ -158,7 +156,7 @@ Outcome RoomSwap::write(SwapDraft& d) const {
     const QString tenant = d.tenancy.value(QStringLiteral("zkhname")).toString();
     const QDate today = clock_.today();
     Transaction tx(db_);
-    // Checked again here: the form's choice and the room menu's check may be stale.
+    // The room menu's check and the form's choice may be stale by now.
     if (hasUnpaidBill(db_, d.oldRoomId))
         return Outcome::failure(kUnpaidBillRefusal);
     if (!hasCurrentTenancy(db_, d.oldRoomId))
