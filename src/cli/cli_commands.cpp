@@ -1,5 +1,6 @@
 #include "cli_commands.h"
 
+#include "cli_checkin.h"
 #include "cli_support.h"
 
 #include "auto_backup.h"
@@ -137,6 +138,7 @@ const std::vector<CliCommand>& commands() {
          backupCommand},
         {"restore", "  restore --from FILE  检查备份文件后用它替换数据库(请先关闭程序)",
          restoreCommand},
+        {"checkin", checkinUsage(), checkinCommand},
     };
     return all;
 }
