@@ -2,6 +2,8 @@
 
 #include "cli_support.h"
 
+#include "cli_checkout.h"
+
 #include "auto_backup.h"
 #include "backup_service.h"
 #include "clock.h"
@@ -137,6 +139,7 @@ const std::vector<CliCommand>& commands() {
          backupCommand},
         {"restore", "  restore --from FILE  检查备份文件后用它替换数据库(请先关闭程序)",
          restoreCommand},
+        {"checkout", QString::fromUtf8(kCheckoutUsage), checkoutCommand},
     };
     return all;
 }

@@ -1,10 +1,11 @@
 #include "tenancy_openers.h"
 
+#include "checkout_window.h"
+
 TfrmFw::Openers tenancyOpeners(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent) {
-    Q_UNUSED(dm);
-    Q_UNUSED(prompt);
-    Q_UNUSED(files);
-    Q_UNUSED(parent);
     TfrmFw::Openers openers;
+    openers.checkOut = [&dm, &prompt, &files, parent](const RoomContext& room) {
+        TfrmSfTf::open(dm, prompt, files, parent, {room.id, room.code, room.office});
+    };
     return openers;
 }
