@@ -19,8 +19,9 @@ PrintRequest checkoutPrintRequest(TDM& tdm, qint64 checkoutId) {
         tdm.db()->select(QStringLiteral("select * from tf where id=?"), {checkoutId});
     if (rows.empty() || rows.front().text(QStringLiteral("fw_code")).isEmpty())
         return request;
-    request.variables.insert(QStringLiteral("tenant_pays"),
-                             rows.front().number(QStringLiteral("tfje")) < 0);
+    // Templates see every value as text: only the name's presence is a switch.
+    if (rows.front().number(QStringLiteral("tfje")) < 0)
+        request.variables.insert(QStringLiteral("tenant_pays"), 1);
     request.rows = std::move(rows);
     return request;
 }
