@@ -92,6 +92,8 @@ TEST_F(CheckoutWindowTest, CheckoutFromTheMeterFormToThePreview) {
         setAmount(form, "thfz", "1500");
         setAmount(form, "lsfy", "29.5");
         EXPECT_EQ(find<QLineEdit>(form, "tfje")->text(), "450.50");
+        setAmount(form, "yj2", "0");
+        EXPECT_EQ(find<QLineEdit>(form, "tfje")->text(), "-49.50");
         find<QComboBox>(form, "sflx_type")->setCurrentIndex(0);
         find<QPlainTextEdit>(form, "memo")->setPlainText("钥匙已交回");
         closePreviewWhenShown(&pages);
@@ -102,7 +104,9 @@ TEST_F(CheckoutWindowTest, CheckoutFromTheMeterFormToThePreview) {
     EXPECT_EQ(pages, 1);
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('|').toStdString();
     const Row tf = *db().selectOne("select * from tf");
-    EXPECT_EQ(tf.number("tfje"), 450.5);
+    EXPECT_EQ(tf.number("tfje"), -49.5);
+    EXPECT_EQ(tf.number("yj"), 1500);
+    EXPECT_EQ(tf.number("yj2"), 0);
     EXPECT_EQ(tf.number("lsfy"), 29.5);
     EXPECT_EQ(tf.number("lskd"), 210);
     EXPECT_EQ(tf.integer("sflx_type"), 305);

@@ -11,7 +11,8 @@ class QGridLayout;
 class QLineEdit;
 class QWidget;
 
-// Boxes the check-out windows share.
+// What the check-out windows share: boxes, their layout and checks, and
+// the function code a window runs under.
 namespace checkout_boxes {
 
 // A grey box showing a value the window does not let the user change.

@@ -67,7 +67,11 @@ QWidget* TfrmSfTf::buildAccount() {
     ++cell;
     for (std::size_t i = 0; i < deposits_.size(); ++i) {
         deposits_[i] = amountBox(tenancy::checkoutDepositColumns()[i], basis_.deposits[i]);
-        connect(deposits_[i], &QLineEdit::textEdited, this, [this] { depositsChanged_ = true; });
+        // Leaving a deposit box makes the four boxes the deposit total.
+        connect(deposits_[i], &QLineEdit::editingFinished, this, [this] {
+            depositsChanged_ = true;
+            recompute();
+        });
         placeInPairs(grid, cell++,
                      roomDepositName(dm_.settings().fields, static_cast<int>(i)) +
                          QStringLiteral("："),
