@@ -3,6 +3,8 @@
 #include "cli_checkin.h"
 #include "cli_support.h"
 
+#include "cli_checkout.h"
+
 #include "auto_backup.h"
 #include "backup_service.h"
 #include "clock.h"
@@ -139,6 +141,7 @@ const std::vector<CliCommand>& commands() {
         {"restore", "  restore --from FILE  检查备份文件后用它替换数据库(请先关闭程序)",
          restoreCommand},
         {"checkin", checkinUsage(), checkinCommand},
+        {"checkout", QString::fromUtf8(kCheckoutUsage), checkoutCommand},
     };
     return all;
 }
