@@ -6,6 +6,7 @@
 #include "action_panel.h"
 #include "auto_backup.h"
 #include "baseinfo_window.h"
+#include "checkin_correction_window.h"
 #include "client_window.h"
 #include "clock.h"
 #include "dispatcher.h"
@@ -177,6 +178,7 @@ void TfrmMain::registerWindows() {
         openRoomWindow(dm_, prompt_, files_, this, tenancyOpeners(dm_, prompt_, files_, this));
     });
     d.registerWindow(functions::Clients, [this] { TfrmClient::open(dm_, prompt_, files_, this); });
+    d.registerWindow(functions::CheckinCorrection, [this] { TfrmRz1::open(dm_, prompt_, this); });
     d.registerWindow(functions::About,
                      [this] { showModal(new TfrmWelcome(dm_.settings().login.www, this)); });
     d.registerWindow(functions::BasicSettings, [this] { openBasicSettings(); });
