@@ -85,6 +85,8 @@ private:
     void openForcedChange();
     void openSpecialMark();
     void openRenumber();
+    // The room-menu entries that work on the current tenant of a let room.
+    void openForTenant(std::function<void(const RoomContext&)> Openers::*opener);
     void buildingLeft();
 
     RoomFilter searchFilter() const;

@@ -1,10 +1,14 @@
 #include "tenancy_openers.h"
 
+#include "tenant_windows.h"
+
 TfrmFw::Openers tenancyOpeners(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent) {
-    Q_UNUSED(dm);
-    Q_UNUSED(prompt);
-    Q_UNUSED(files);
-    Q_UNUSED(parent);
     TfrmFw::Openers openers;
+    openers.editTenant = [&dm, &prompt, parent](const RoomContext& room) {
+        TfrmHdh::open(dm, prompt, parent, room);
+    };
+    openers.changeTenant = [&dm, &prompt, &files, parent](const RoomContext& room) {
+        TfrmHzh::open(dm, prompt, files, parent, room);
+    };
     return openers;
 }
