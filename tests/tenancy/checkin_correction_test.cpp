@@ -181,6 +181,17 @@ TEST_F(CheckinCorrectionTest, SaveOfAPastTenancyLeavesRoomAndClientsAlone) {
     EXPECT_EQ(record(50).text("expand6"), "");
 }
 
+TEST_F(CheckinCorrectionTest, UntickingCurrentEndsTheTenancyAndLeavesTheRoomAsItIs) {
+    QVariantMap v = edited(1);
+    v["istrue"] = false;
+    v["yj1"] = QVariant::fromValue(Money::fromYuan(10));
+    ASSERT_TRUE(cc::save(*db, clerk, clock, cs, 1, v).ok);
+    EXPECT_FALSE(tenancy(1).boolean("istrue"));
+    EXPECT_TRUE(record(1).boolean("expand10"));
+    EXPECT_DOUBLE_EQ(record(1).number("yj1"), 100);
+    EXPECT_EQ(record(51).integer("expand8"), 1);
+}
+
 TEST_F(CheckinCorrectionTest, RefusedSavesWriteNothing) {
     db->exec("update client_into set js_man='李审核' where id=2");
     struct Case {

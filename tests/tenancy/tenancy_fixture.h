@@ -41,8 +41,8 @@ inline void addRoom(Database& db, qint64 id, const QString& code, bool rented) {
 // A client; roomId/roomCode link it to a room as check-in does.
 inline void addClient(Database& db, qint64 id, const QString& name, qint64 roomId = 1,
                       const QString& roomCode = {}) {
-    db.exec("insert into baseinfo(id,flag,code,name,expand2,expand4,expand8,zdb,js_man,istrue) "
-            "values(?,2,?,?,'110101199003071234','13800000000',?,?,?,1)",
+    db.exec("insert into baseinfo(id,flag,code,name,expand2,expand4,expand5,expand8,zdb,js_man,"
+            "istrue) values(?,2,?,?,'110101199003071234','13800000000','',?,?,?,1)",
             {id, QString::number(id), name, roomId, roomCode, roomCode});
 }
 

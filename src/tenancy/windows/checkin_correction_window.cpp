@@ -41,6 +41,8 @@ namespace {
 const QStringList kFeeColumns{"rzds",   "rzqt",   "field1", "field2",
                               "field3", "field4", "field5", "field6"};
 const QStringList kReadingColumns{"rs", "ls", "df", "mq"};
+// Wide enough for an amount in the millions with its decimals.
+constexpr int kAmountWidth = 100;
 
 QFormLayout* formLayout(QWidget* box) {
     auto* form = new QFormLayout(box);
@@ -96,11 +98,8 @@ QWidget* TfrmRz1::buildInputBox() {
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(buildTenancyBox(), 0, Qt::AlignTop);
-    auto* right = new QVBoxLayout;
-    right->addWidget(buildFeeBox());
-    right->addWidget(buildPaymentBox());
-    right->addStretch(1);
-    row->addLayout(right);
+    row->addWidget(buildFeeBox(), 0, Qt::AlignTop);
+    row->addWidget(buildPaymentBox(), 0, Qt::AlignTop);
     return box;
 }
 
@@ -145,6 +144,7 @@ QWidget* TfrmRz1::buildTenancyBox() {
 MoneyEdit* TfrmRz1::amount(const QString& column) {
     auto* edit = new MoneyEdit(prompt_, this);
     edit->setObjectName(QStringLiteral("field_") + column);
+    edit->setMinimumWidth(kAmountWidth);
     fields_.add(column, edit);
     amounts_.append(edit);
     if (column == QLatin1String("hj"))
@@ -178,6 +178,7 @@ QWidget* TfrmRz1::buildPaymentBox() {
     auto shown = [this, form](const char* column, const char* label) {
         auto* edit = new MoneyEdit(prompt_, this);
         edit->setObjectName(QStringLiteral("field_") + QLatin1String(column));
+        edit->setMinimumWidth(kAmountWidth);
         makeReadOnlyBox(edit);
         fields_.addDisplay(QLatin1String(column), edit);
         form->addRow(QString::fromUtf8(label), edit);
