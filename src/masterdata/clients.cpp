@@ -22,14 +22,6 @@ const QStringList kEditable = {
     "expand4", "expand15", "qymc",    "expand20", "tp",      "dxze",    "sbsl1",
 };
 
-QVariantMap editableOf(const QVariantMap& values) {
-    QVariantMap out;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (kEditable.contains(it.key()))
-            out.insert(it.key(), it.value());
-    return out;
-}
-
 Saved insertClient(Database& db, const Session& s, const Clock& clock, const QString& company,
                    const QVariantMap& values) {
     Transaction tx(db);
@@ -50,6 +42,14 @@ Outcome failure(const DbError& e) {
 }
 
 } // namespace
+
+QVariantMap editableOf(const QVariantMap& values) {
+    QVariantMap out;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (kEditable.contains(it.key()))
+            out.insert(it.key(), it.value());
+    return out;
+}
 
 Query listQuery(const QString& name, const QString& idNumber) {
     Query q{QStringLiteral("select c.*, p.code as paymethod from baseinfo c left join baseinfo p "

@@ -36,6 +36,10 @@ Query listQuery(const QString& name = {}, const QString& idNumber = {});
 // client's last room.
 Query selectionQuery(const QString& name = {});
 
+// The columns of `values` the client forms may write; the room link, the
+// audit marks and the system columns are left out.
+QVariantMap editableOf(const QVariantMap& values);
+
 // The values a new client starts with (no id yet).
 QVariantMap newClient(const Session& s, const Clock& clock, const QString& company);
 

@@ -6,6 +6,7 @@
 #include "action_panel.h"
 #include "auto_backup.h"
 #include "baseinfo_window.h"
+#include "checkin_correction_window.h"
 #include "checkout_correction_window.h"
 #include "client_window.h"
 #include "clock.h"
@@ -180,6 +181,7 @@ void TfrmMain::registerWindows() {
     d.registerWindow(functions::Clients, [this] { TfrmClient::open(dm_, prompt_, files_, this); });
     d.registerWindow(functions::CheckoutCorrection,
                      [this] { TfrmSfTf1::open(dm_, prompt_, files_, this); });
+    d.registerWindow(functions::CheckinCorrection, [this] { TfrmRz1::open(dm_, prompt_, this); });
     d.registerWindow(functions::About,
                      [this] { showModal(new TfrmWelcome(dm_.settings().login.www, this)); });
     d.registerWindow(functions::BasicSettings, [this] { openBasicSettings(); });

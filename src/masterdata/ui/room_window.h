@@ -86,7 +86,8 @@ private:
     void openSpecialMark();
     void openRenumber();
     void reserve();
-    void swapRoom();
+    // The room-menu entries that work on the current tenant of a let room.
+    void openForTenant(std::function<void(const RoomContext&)> Openers::*opener);
     void buildingLeft();
 
     RoomFilter searchFilter() const;

@@ -224,6 +224,25 @@ void TfrmFw::checkOut() {
     reloadAndSelect(searchFilter(), room.id);
 }
 
+void TfrmFw::openForTenant(std::function<void(const RoomContext&)> Openers::*opener) {
+    const auto row = currentRow();
+    if (!row) {
+        prompt_.warning(QStringLiteral("请选择!"));
+        return;
+    }
+    if (!row->boolean(QStringLiteral("expand10"))) {
+        prompt_.warning(row->text(QStringLiteral("code")) + QStringLiteral("还没出租，请核对!"));
+        return;
+    }
+    if (!(openers_.*opener)) {
+        prompt_.warning(functions::kNoFunction);
+        return;
+    }
+    const RoomContext room = context();
+    (openers_.*opener)(room);
+    reloadAndSelect(searchFilter(), room.id);
+}
+
 void TfrmFw::print(int kind) {
     const qint64 id = currentId();
     if (id == 0)
@@ -304,24 +323,5 @@ void TfrmFw::reserve() {
         return;
     }
     openers_.reserve(room);
-    reloadAndSelect(searchFilter(), room.id);
-}
-
-void TfrmFw::swapRoom() {
-    const auto row = currentRow();
-    if (!row) {
-        prompt_.warning(QStringLiteral("请选择!"));
-        return;
-    }
-    if (!row->boolean(QStringLiteral("expand10"))) {
-        prompt_.warning(row->text(QStringLiteral("code")) + QStringLiteral("还没出租，请核对!"));
-        return;
-    }
-    if (!openers_.swapRoom) {
-        prompt_.warning(functions::kNoFunction);
-        return;
-    }
-    const RoomContext room = context();
-    openers_.swapRoom(room);
     reloadAndSelect(searchFilter(), room.id);
 }

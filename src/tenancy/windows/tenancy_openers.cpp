@@ -4,6 +4,7 @@
 #include "checkout_window.h"
 #include "reservation_window.h"
 #include "room_swap_window.h"
+#include "tenant_windows.h"
 
 TfrmFw::Openers tenancyOpeners(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent) {
     TfrmFw::Openers openers;
@@ -15,6 +16,12 @@ TfrmFw::Openers tenancyOpeners(TDM& dm, Prompt& prompt, FileDialogs& files, QWid
     };
     openers.reserve = [&dm, &prompt, parent](const RoomContext& room) {
         Tfrm_df::open(dm, prompt, room, parent);
+    };
+    openers.editTenant = [&dm, &prompt, parent](const RoomContext& room) {
+        TfrmHdh::open(dm, prompt, parent, room);
+    };
+    openers.changeTenant = [&dm, &prompt, &files, parent](const RoomContext& room) {
+        TfrmHzh::open(dm, prompt, files, parent, room);
     };
     openers.swapRoom = [&dm, &prompt, parent](const RoomContext& room) {
         TfrmHf1::open(dm, prompt, room, parent);
