@@ -8,6 +8,7 @@
 #include "baseinfo_window.h"
 #include "client_window.h"
 #include "clock.h"
+#include "collection_window.h"
 #include "dispatcher.h"
 #include "function_codes.h"
 #include "home_page.h"
@@ -177,6 +178,7 @@ void TfrmMain::registerWindows() {
         openRoomWindow(dm_, prompt_, files_, this, tenancyOpeners(dm_, prompt_, files_, this));
     });
     d.registerWindow(functions::Clients, [this] { TfrmClient::open(dm_, prompt_, files_, this); });
+    d.registerWindow(functions::Collection, [this] { TfrmSf::open(dm_, prompt_, files_, this); });
     d.registerWindow(functions::About,
                      [this] { showModal(new TfrmWelcome(dm_.settings().login.www, this)); });
     d.registerWindow(functions::BasicSettings, [this] { openBasicSettings(); });
