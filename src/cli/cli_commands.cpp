@@ -2,6 +2,8 @@
 
 #include "cli_support.h"
 
+#include "cli_collect.h"
+
 #include "auto_backup.h"
 #include "backup_service.h"
 #include "clock.h"
@@ -137,6 +139,11 @@ const std::vector<CliCommand>& commands() {
          backupCommand},
         {"restore", "  restore --from FILE  检查备份文件后用它替换数据库(请先关闭程序)",
          restoreCommand},
+        {"collect",
+         "  collect (--bill ID | --room CODE [--month yyyyMM]) --amount X [--date yyyy-MM-dd]\n"
+         "          [--method 收费方式] [--memo TEXT]  "
+         "租户交钱：收取一张抄表收费单，输出收费后的单据",
+         collectCommand},
     };
     return all;
 }
