@@ -66,31 +66,6 @@ std::optional<Money> amountOf(const QVariant& value) {
     return Money::fromYuan(yuan);
 }
 
-// The edits with every amount as yuan; the message of the first amount that
-// is not one.
-Outcome normaliseAmounts(QVariantMap& edits) {
-    for (const QString& column : amountColumns()) {
-        if (!edits.contains(column))
-            continue;
-        const std::optional<Money> amount = amountOf(edits.value(column));
-        if (!amount)
-            return Outcome::failure(guards::kNotANumber);
-        edits.insert(column, amount->yuan());
-    }
-    if (edits.contains(QStringLiteral("fwzj_new"))) {
-        const std::optional<Money> rent = amountOf(edits.value(QStringLiteral("fwzj_new")));
-        if (!rent)
-            return Outcome::failure(guards::kNotANumber);
-        edits.insert(QStringLiteral("fwzj_new"), rent->yuan());
-    }
-    for (const char* column : {"cb_update", "zjyxq", "enddate"}) {
-        const QString key = QLatin1String(column);
-        if (edits.contains(key) && !Row::parseDate(edits.value(key)).isValid())
-            edits.insert(key, QVariant()); // an emptied date box
-    }
-    return Outcome::success();
-}
-
 bool amountChanged(const Row& bill, const QVariantMap& edits) {
     for (const QString& column : amountColumns())
         if (edits.contains(column) &&
@@ -246,6 +221,26 @@ int paydayAfter(const QDate& paidUntil) {
     return paidUntil.day() < 29 ? paidUntil.day() : 0;
 }
 
+Outcome normaliseEdits(QVariantMap& edits) {
+    QStringList amounts = amountColumns();
+    amounts << "fwzj_new"
+            << "ssje";
+    for (const QString& column : amounts) {
+        if (!edits.contains(column))
+            continue;
+        const std::optional<Money> amount = amountOf(edits.value(column));
+        if (!amount)
+            return Outcome::failure(guards::kNotANumber);
+        edits.insert(column, amount->yuan());
+    }
+    for (const char* column : {"cb_update", "zjyxq", "enddate", "cldate"}) {
+        const QString key = QLatin1String(column);
+        if (edits.contains(key) && !Row::parseDate(edits.value(key)).isValid())
+            edits.insert(key, QVariant()); // an emptied date box
+    }
+    return Outcome::success();
+}
+
 Outcome checkEdit(const Session& s, const Row* bill) {
     if (!bill)
         return Outcome::failure(kNothingToEdit);
@@ -268,7 +263,7 @@ Outcome saveBill(Database& db, const Session& s, const Clock& clock, const Setti
                  qint64 billId, QVariantMap edits) {
     if (Outcome o = guards::mayOperateData(s); !o)
         return o;
-    if (Outcome o = normaliseAmounts(edits); !o)
+    if (Outcome o = normaliseEdits(edits); !o)
         return o;
     try {
         Transaction tx(db);

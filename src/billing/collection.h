@@ -89,6 +89,10 @@ Money balanceAfter(Money receivable, Money received);
 // 29th to the 31st meaning the month's end (0).
 int paydayAfter(const QDate& paidUntil);
 
+// The edits of a bill as stored: amounts (Money, numbers or text) as yuan,
+// emptied date boxes as null. Fails with the message of an amount that is none.
+Outcome normaliseEdits(QVariantMap& edits);
+
 // "编辑": the bill must exist and not be locked by another operator.
 Outcome checkEdit(const Session& s, const Row* bill);
 // "删除": the data right, a bill, not locked by another operator.
