@@ -1,12 +1,12 @@
 #include "collection_window.h"
 
+#include "bill_fee_box.h"
 #include "building_codes.h"
 #include "building_strip.h"
 #include "clock.h"
 #include "collection.h"
 #include "collection_prints.h"
 #include "data_grid.h"
-#include "date_edit.h"
 #include "enter_navigator.h"
 #include "fields_dialog.h"
 #include "finance_dialog.h"
@@ -24,14 +24,10 @@
 #include "print_actions.h"
 #include "prompt.h"
 #include "query_model.h"
-#include "read_only_box.h"
 #include "record_form.h"
-#include "room_prints.h"
 #include "search_strip.h"
 #include "tdm.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -44,18 +40,6 @@
 namespace {
 
 const QString kFormName = QStringLiteral("TfrmSf");
-
-// Meter names are kept hot water, cold water, electricity, gas.
-struct MeterBox {
-    int name;
-    const char* charge;
-    const char* usage;
-};
-const MeterBox kMeterBoxes[] = {
-    {1, "lsfy", "lsyl"}, {0, "rsfy", "rsyl"}, {2, "ydfy", "ydl"}, {3, "mqfy", "mqyl"}};
-
-const char* const kFeeColumns[] = {"dsf",    "swf",    "field1", "field2",
-                                   "field3", "field4", "field5", "field6"};
 
 } // namespace
 
@@ -145,77 +129,22 @@ QWidget* TfrmSf::buildSearch() {
     return box;
 }
 
-MoneyEdit* TfrmSf::amountBox(const QString& column) {
-    auto* box = new MoneyEdit(prompt_, this);
-    box->setObjectName(QStringLiteral("field_") + column);
-    fields_.add(column, box);
-    amounts_.insert(column, box);
-    connect(box, &QLineEdit::editingFinished, this, &TfrmSf::recompute);
-    return box;
-}
-
 QWidget* TfrmSf::buildInputBox() {
-    auto* box = new QGroupBox(QStringLiteral("收费项目"), this);
-    box->setObjectName(QStringLiteral("inputBox"));
-    auto* grid = new QGridLayout(box);
-    int cell = 0;
-    auto place = [&](const QString& label, QWidget* editor) {
-        const int row = cell / 2;
-        const int col = (cell % 2) * 2;
-        auto* caption = new QLabel(label, box);
-        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(caption, row, col);
-        grid->addWidget(editor, row, col + 1);
-        ++cell;
-    };
-    auto display = [&](const QString& column, const QString& label, bool money) {
-        QLineEdit* shown = money ? new MoneyEdit(prompt_, box) : new QLineEdit(box);
-        shown->setObjectName(QStringLiteral("field_") + column);
-        shown->setAlignment(Qt::AlignRight);
-        makeReadOnlyBox(shown);
-        fields_.addDisplay(column, shown);
-        place(label, shown);
-    };
-    const FieldNames& names = dm_.settings().fields;
-    place(QStringLiteral("房租："), amountBox(QStringLiteral("fwzj")));
-    for (int i = 0; i < 8; ++i)
-        place(roomFeeCaption(names, i) + QStringLiteral("："),
-              amountBox(QLatin1String(kFeeColumns[i])));
-    for (const MeterBox& m : kMeterBoxes)
-        place(names.meterName(m.name) + QStringLiteral("费用："),
-              amountBox(QLatin1String(m.charge)));
-    place(QStringLiteral("分摊水费："), amountBox(QStringLiteral("ft_sf")));
-    display(QStringLiteral("ft_df"), QStringLiteral("分摊电费："), true);
-    display(QStringLiteral("znj"), QStringLiteral("滞纳金："), true);
-    place(QStringLiteral("上次结余："), amountBox(QStringLiteral("up_yskye")));
-    display(QStringLiteral("zj"), QStringLiteral("总计："), true);
-    display(QStringLiteral("ysje"), QStringLiteral("应收金额："), true);
-    for (const MeterBox& m : kMeterBoxes)
-        display(QLatin1String(m.usage), names.meterName(m.name) + QStringLiteral("用量："), false);
-    auto date = [&](const char* column, const char* label) {
-        auto* editor = new DateEdit(dm_.clock(), box);
-        editor->setObjectName(QStringLiteral("field_") + QLatin1String(column));
-        fields_.add(QLatin1String(column), editor);
-        place(QString::fromUtf8(label), editor);
-    };
-    date("cb_update", "收租开始日期：");
-    date("zjyxq", "收租结束日期：");
-    date("enddate", "续租合同结束：");
-    auto* newRent = new MoneyEdit(prompt_, box);
-    newRent->setObjectName(QStringLiteral("field_fwzj_new"));
-    fields_.add(QStringLiteral("fwzj_new"), newRent);
-    place(QStringLiteral("续租月租金："), newRent);
-    auto* days = new NumberEdit(prompt_, box);
-    days->setObjectName(QStringLiteral("field_qfday"));
-    fields_.add(QStringLiteral("qfday"), days);
-    place(QStringLiteral("欠费天数："), days);
-    auto* memo = new QLineEdit(box);
-    memo->setObjectName(QStringLiteral("field_memo"));
-    fields_.add(QStringLiteral("memo"), memo);
-    const int memoRow = (cell + 1) / 2;
-    grid->addWidget(new QLabel(QStringLiteral("收费备注："), box), memoRow, 0, Qt::AlignRight);
-    grid->addWidget(memo, memoRow, 1, 1, 3);
-    grid->setRowStretch(memoRow + 1, 1);
+    auto* box = new BillFeeBox(QStringLiteral("收费项目"), fields_, prompt_, dm_.clock(),
+                               dm_.settings().fields, this);
+    feeBox_ = box;
+    connect(box, &BillFeeBox::amountLeft, this, &TfrmSf::recompute);
+    box->addAmount(QStringLiteral("up_yskye"), QStringLiteral("上次结余："));
+    box->addDisplay(QStringLiteral("zj"), QStringLiteral("总计："), true);
+    box->addDisplay(QStringLiteral("ysje"), QStringLiteral("应收金额："), true);
+    box->addDate(QStringLiteral("cb_update"), QStringLiteral("收租开始日期："));
+    box->addDate(QStringLiteral("zjyxq"), QStringLiteral("收租结束日期："));
+    box->addDate(QStringLiteral("enddate"), QStringLiteral("续租合同结束："));
+    box->addEditor(QStringLiteral("fwzj_new"), QStringLiteral("续租月租金："),
+                   new MoneyEdit(prompt_, box));
+    box->addEditor(QStringLiteral("qfday"), QStringLiteral("欠费天数："),
+                   new NumberEdit(prompt_, box));
+    box->addWide(QStringLiteral("memo"), QStringLiteral("收费备注："), new QLineEdit(box));
     form_->addInput(box);
     return box;
 }
@@ -283,11 +212,7 @@ void TfrmSf::setupGrid() {
                                  {"zjyxq", "结束日期", C::Date, 85, GridStyle::LightYellow},
                                  {"zjyxq_ys", "应收日期", C::Date, 85},
                                  {"fwzj", "房租", C::Money, 70}};
-    for (int i = 0; i < 8; ++i)
-        columns.append({QLatin1String(kFeeColumns[i]), roomFeeCaption(names, i), C::Money, 65});
-    for (const MeterBox& m : kMeterBoxes)
-        columns.append({QLatin1String(m.charge), names.meterName(m.name) + QStringLiteral("费用"),
-                        C::Money, 65});
+    columns.append(billFeeColumns(names));
     columns.append({{"ft_sf", "分摊水费", C::Money, 65},
                     {"ft_df", "分摊电费", C::Money, 65},
                     {"znj", "滞纳金", C::Money, 60},
@@ -377,14 +302,14 @@ void TfrmSf::showCurrentRow() {
 void TfrmSf::recompute() {
     if (!form_->editing())
         return;
-    for (MoneyEdit* box : std::as_const(amounts_))
+    for (MoneyEdit* box : feeBox_->amounts())
         if (!box->holdsNumber())
             return;
     QVariantMap values;
     if (const std::optional<Row> bill = currentBill())
         for (int i = 0; i < bill->columnCount(); ++i)
             values.insert(bill->columnName(i), bill->valueAt(i));
-    for (auto it = amounts_.cbegin(); it != amounts_.cend(); ++it)
+    for (auto it = feeBox_->amounts().cbegin(); it != feeBox_->amounts().cend(); ++it)
         values.insert(it.key(), it.value()->money().yuan());
     const collection::BillTotals totals = collection::billTotals(
         collection::billAmounts(Row::fromMap(values)), dm_.settings().cs.ismoney);
@@ -401,7 +326,7 @@ void TfrmSf::edit() {
     }
     editingId_ = bill->integer(QStringLiteral("id"));
     form_->enterEdit();
-    amounts_.value(QStringLiteral("fwzj"))->setFocus();
+    feeBox_->amounts().value(QStringLiteral("fwzj"))->setFocus();
 }
 
 void TfrmSf::save() {

@@ -8,10 +8,10 @@
 #include <QVariantList>
 #include <optional>
 
+class BillFeeBox;
 class BuildingStrip;
 class DataGrid;
 class FileDialogs;
-class MoneyEdit;
 class Prompt;
 class QLineEdit;
 class QPushButton;
@@ -46,7 +46,6 @@ private:
     void setupGrid();
     void setupMenu();
     QPushButton* button(const char* name, const QString& caption);
-    MoneyEdit* amountBox(const QString& column);
     void runQuery(const QString& sql, const QVariantList& values);
     void rerun();
     std::optional<Row> currentBill() const;
@@ -72,7 +71,7 @@ private:
     QueryModel* model_ = nullptr;
     BuildingStrip* strip_ = nullptr;
     FieldSet fields_;
-    QHash<QString, MoneyEdit*> amounts_;
+    BillFeeBox* feeBox_ = nullptr;
     QHash<QString, QPushButton*> buttons_;
     QLineEdit* searchRoom_ = nullptr;
     QLineEdit* searchClient_ = nullptr;
