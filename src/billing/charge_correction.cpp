@@ -15,7 +15,10 @@ namespace charge_correction {
 namespace {
 
 const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
-const QString kPaid = QStringLiteral("select * from cb where isover=1");
+// Paid bills with the name of their payment method.
+const QString kPaid =
+    QStringLiteral("select a.*, p.code as paymethod from cb a left join baseinfo p "
+                   "on p.flag=305 and p.id=a.sflx_type where a.isover=1");
 
 Outcome failure(const DbError& e) {
     return Outcome::failure(kFailed + e.message());
@@ -38,7 +41,7 @@ const QStringList& editableColumns() {
 }
 
 std::optional<Row> paidBill(Database& db, qint64 id) {
-    return db.selectOne(kPaid + QStringLiteral(" and id=?"), {id});
+    return db.selectOne(QStringLiteral("select * from cb where isover=1 and id=?"), {id});
 }
 
 QVariantMap merged(const Row& bill, const QVariantMap& values) {
@@ -107,12 +110,12 @@ Checked checkedBill(Database& db, const Session& s, qint64 billId, Action action
 
 Query listQuery(const QString& room, const QString& internalCode, int year, int month) {
     Query q{kPaid, {}};
-    for (const auto& [column, text] : {std::pair{QStringLiteral("fw_code"), room},
-                                       std::pair{QStringLiteral("fwcode"), internalCode}}) {
+    for (const auto& [column, text] : {std::pair{QStringLiteral("a.fw_code"), room},
+                                       std::pair{QStringLiteral("a.fwcode"), internalCode}}) {
         q.sql += QStringLiteral(" and ") + like::contains(column);
         q.values << like::pattern(text);
     }
-    q.sql += QStringLiteral(" and thismonth=? order by cldate desc");
+    q.sql += QStringLiteral(" and a.thismonth=? order by a.cldate desc");
     q.values << QStringLiteral("%1%2")
                     .arg(year, 4, 10, QLatin1Char('0'))
                     .arg(month, 2, 10, QLatin1Char('0'));
@@ -120,11 +123,11 @@ Query listQuery(const QString& room, const QString& internalCode, int year, int 
 }
 
 Query allQuery() {
-    return {kPaid + QStringLiteral(" order by cldate desc"), {}};
+    return {kPaid + QStringLiteral(" order by a.cldate desc"), {}};
 }
 
 Query documentQuery(const QString& documentNumber) {
-    return {kPaid + QStringLiteral(" and dj_h=?"), {documentNumber}};
+    return {kPaid + QStringLiteral(" and a.dj_h=?"), {documentNumber}};
 }
 
 Outcome check(const Session& s, const Row* bill, Action action) {

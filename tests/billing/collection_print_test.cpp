@@ -110,6 +110,23 @@ TEST_F(CollectionPrints, ChargeSheetsAddTheSpacedCapitalsOnPreprintedForms) {
               spacedCapitals(Money::fromYuan(113.8))); // dsf + field3 + ydfy
 }
 
+TEST_F(CollectionPrints, ReprintsNeedOnlyTheBillAndItsRoom) {
+    print.tdm.db()->exec("update client_into set istrue=0");
+    PrintRequest r = reprintRequest(print.tdm, bill, Sheet::Bill);
+    EXPECT_EQ(r.templateName, "bill3");
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows.front().text("myrq"), "2024-06-06至2024-07-05");
+    EXPECT_EQ(r.variables.value("Memo_f3").toString(), "自定义费：");
+
+    print.tdm.settings().login.tsDy1 = true;
+    r = reprintRequest(print.tdm, bill, Sheet::Bill);
+    EXPECT_EQ(r.templateName, "bill");
+    EXPECT_EQ(r.variables.value("Memo_ts1").toString(), spacedCapitals(Money::fromYuan(1234.5)));
+    r = reprintRequest(print.tdm, bill, Sheet::Bill1);
+    EXPECT_EQ(r.templateName, "bill_1");
+    EXPECT_EQ(r.variables.value("Memo_ts2").toString(), spacedCapitals(Money::fromYuan(113.8)));
+}
+
 TEST_F(CollectionPrints, TheThreeTemplatesFillOnePageEach) {
     const struct {
         PrintRequest request;

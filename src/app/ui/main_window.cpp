@@ -9,6 +9,7 @@
 #include "client_window.h"
 #include "clock.h"
 #include "collection_window.h"
+#include "correction_window.h"
 #include "dispatcher.h"
 #include "function_codes.h"
 #include "home_page.h"
@@ -179,6 +180,8 @@ void TfrmMain::registerWindows() {
     });
     d.registerWindow(functions::Clients, [this] { TfrmClient::open(dm_, prompt_, files_, this); });
     d.registerWindow(functions::Collection, [this] { TfrmSf::open(dm_, prompt_, files_, this); });
+    d.registerWindow(functions::ChargeCorrection,
+                     [this] { TfrmSf1::open(dm_, prompt_, files_, this); });
     d.registerWindow(functions::About,
                      [this] { showModal(new TfrmWelcome(dm_.settings().login.www, this)); });
     d.registerWindow(functions::BasicSettings, [this] { openBasicSettings(); });

@@ -34,6 +34,11 @@ QString sheetSql() {
            kPeriods + kTenancy;
 }
 
+QString reprintSql() {
+    return QStringLiteral("select c.expand20 as cmemo,a.*,") + kPeriods +
+           QStringLiteral(" from cb a join baseinfo c on c.flag=4 and c.id=a.fw_id where a.id=?");
+}
+
 std::vector<Row> billRows(const TDM& tdm, const QString& sql, qint64 billId) {
     return tdm.db()->select(sql, {tdm.session().operatorName,
                                   tdm.clock().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
@@ -74,23 +79,48 @@ PrintRequest receiptRequest(const TDM& tdm, qint64 billId) {
     return request;
 }
 
+namespace {
+
+// The spaced capitals of the sheet on pre-printed forms.
+void addSpacedCapitals(const Row& row, Sheet sheet, QVariantMap& variables) {
+    if (sheet == Sheet::Bill) {
+        variables.insert(QStringLiteral("Memo_tz"), QString());
+        variables.insert(QStringLiteral("Memo_ts1"),
+                         spacedCapitals(sum(row, {"fwzj", "bszj", "field6"})));
+    } else {
+        variables.insert(QStringLiteral("Memo_ts2"),
+                         spacedCapitals(sum(row, {"dsf", "field3", "ydfy"})));
+    }
+}
+
+} // namespace
+
 PrintRequest chargeSheetRequest(const TDM& tdm, qint64 billId, Sheet sheet) {
     PrintRequest request{sheet == Sheet::Bill ? QStringLiteral("bill") : QStringLiteral("bill_1"),
                          billRows(tdm, sheetSql(), billId),
                          {}};
     if (request.rows.empty())
         return request;
-    const Row& row = request.rows.front();
-    if (!tdm.settings().login.tsDy1) {
+    if (!tdm.settings().login.tsDy1)
         addNames(tdm, QStringLiteral("："), request.variables);
-    } else if (sheet == Sheet::Bill) {
-        request.variables.insert(QStringLiteral("Memo_tz"), QString());
-        request.variables.insert(QStringLiteral("Memo_ts1"),
-                                 spacedCapitals(sum(row, {"fwzj", "bszj", "field6"})));
-    } else {
-        request.variables.insert(QStringLiteral("Memo_ts2"),
-                                 spacedCapitals(sum(row, {"dsf", "field3", "ydfy"})));
-    }
+    else
+        addSpacedCapitals(request.rows.front(), sheet, request.variables);
+    return request;
+}
+
+PrintRequest reprintRequest(const TDM& tdm, qint64 billId, Sheet sheet) {
+    const bool preprinted = tdm.settings().login.tsDy1;
+    PrintRequest request{sheet == Sheet::Bill1 ? QStringLiteral("bill_1")
+                         : preprinted          ? QStringLiteral("bill")
+                                               : QStringLiteral("bill3"),
+                         billRows(tdm, reprintSql(), billId),
+                         {}};
+    if (request.rows.empty())
+        return request;
+    if (preprinted)
+        addSpacedCapitals(request.rows.front(), sheet, request.variables);
+    else
+        addNames(tdm, QStringLiteral("："), request.variables);
     return request;
 }
 

@@ -22,4 +22,8 @@ PrintRequest receiptRequest(const TDM& tdm, qint64 billId);
 // "单个收费单" (Sheet::Bill) and "单个收费单2" (Sheet::Bill1).
 PrintRequest chargeSheetRequest(const TDM& tdm, qint64 billId, Sheet sheet);
 
+// The reprints of a collected bill ("补打收费单", "补打收费单2"), from the bill
+// and its room alone: the receipt, or on pre-printed forms the charge sheet.
+PrintRequest reprintRequest(const TDM& tdm, qint64 billId, Sheet sheet);
+
 } // namespace collection_prints
