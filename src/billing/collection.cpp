@@ -53,19 +53,6 @@ std::optional<Row> unpaidBill(Database& db, qint64 id) {
     return db.selectOne(kUnpaid + QStringLiteral(" and id=?"), {id});
 }
 
-// An amount as a window or a caller hands it over: Money, a number or text.
-std::optional<Money> amountOf(const QVariant& value) {
-    if (value.metaType() == QMetaType::fromType<Money>())
-        return value.value<Money>();
-    if (value.typeId() == QMetaType::QString || value.isNull())
-        return Money::parse(value.toString());
-    bool ok = false;
-    const double yuan = value.toDouble(&ok);
-    if (!ok || !Money::fits(yuan))
-        return std::nullopt;
-    return Money::fromYuan(yuan);
-}
-
 bool amountChanged(const Row& bill, const QVariantMap& edits) {
     for (const QString& column : amountColumns())
         if (edits.contains(column) &&
@@ -219,6 +206,18 @@ Money balanceAfter(Money receivable, Money received) {
 
 int paydayAfter(const QDate& paidUntil) {
     return paidUntil.day() < 29 ? paidUntil.day() : 0;
+}
+
+std::optional<Money> amountOf(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return value.value<Money>();
+    if (value.typeId() == QMetaType::QString || value.isNull())
+        return Money::parse(value.toString());
+    bool ok = false;
+    const double yuan = value.toDouble(&ok);
+    if (!ok || !Money::fits(yuan))
+        return std::nullopt;
+    return Money::fromYuan(yuan);
 }
 
 Outcome normaliseEdits(QVariantMap& edits) {

@@ -89,6 +89,10 @@ Money balanceAfter(Money receivable, Money received);
 // 29th to the 31st meaning the month's end (0).
 int paydayAfter(const QDate& paidUntil);
 
+// An amount as a window or a caller hands it over: Money, a number or text;
+// none for what is not a number the program can hold.
+std::optional<Money> amountOf(const QVariant& value);
+
 // The edits of a bill as stored: amounts (Money, numbers or text) as yuan,
 // emptied date boxes as null. Fails with the message of an amount that is none.
 Outcome normaliseEdits(QVariantMap& edits);
