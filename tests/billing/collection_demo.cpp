@@ -1,11 +1,14 @@
 // The collection window over a small sample database, for looking at it under
-// a real display: collection_demo <window | sub | bill3 | bill | bill_1> [out]
+// a real display: collection_demo <window | sub | correction | fees | fee1 | bill3 |
+// bill | bill_1> [out]
 // shows the window (or the finance dialog) and, given a file, saves a picture
 // of it and exits; a print name writes that print of bill 1 to the PDF `out`.
 #include "clock.h"
 #include "collection_prints.h"
 #include "collection_window.h"
+#include "correction_window.h"
 #include "desktop_file_dialogs.h"
+#include "fee_windows.h"
 #include "finance_dialog.h"
 #include "message_box_prompt.h"
 #include "report_builder.h"
@@ -95,6 +98,12 @@ int main(int argc, char** argv) {
     if (what == QLatin1String("sub"))
         window = new TfrmSf_sub(dm, prompt, files,
                                 *dm.db()->selectOne(QStringLiteral("select * from cb where id=1")));
+    else if (what == QLatin1String("correction"))
+        window = new TfrmSf1(dm, prompt, files);
+    else if (what == QLatin1String("fees"))
+        window = new TfrmBfy(dm, prompt, files);
+    else if (what == QLatin1String("fee1"))
+        window = new TfrmBfy1(dm, prompt, files, 100);
     else
         window = new TfrmSf(dm, prompt, files);
     window->adjustSize();

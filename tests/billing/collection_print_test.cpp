@@ -127,6 +127,27 @@ TEST_F(CollectionPrints, ReprintsNeedOnlyTheBillAndItsRoom) {
     EXPECT_EQ(r.variables.value("Memo_ts2").toString(), spacedCapitals(Money::fromYuan(113.8)));
 }
 
+TEST_F(CollectionPrints, SupplementaryFeeReceipt) {
+    print.tdm.db()->insert("bfy", {{"id", 5},
+                                   {"dj_h", "Bfd0000005"},
+                                   {"code", "A栋#101"},
+                                   {"khname", "王五"},
+                                   {"expand9", QDate(2024, 6, 8)},
+                                   {"yj", 1000.0},
+                                   {"up_yskye", 350.0},
+                                   {"hj", 1000.0},
+                                   {"yskye", 350.0},
+                                   {"dxze", "壹仟元整"}});
+    const PrintRequest r = supplementaryFeeRequest(print.tdm, 5);
+    EXPECT_EQ(r.variables.value("Memo_db").toString(), "电费用：");
+    EXPECT_EQ(r.variables.value("yjname1").toString(), "房屋押金");
+    const PreparedReport prepared = prepareReport(print.tdm, r);
+    ASSERT_TRUE(prepared.report) << prepared.error.toStdString();
+    EXPECT_EQ(prepared.report->pageCount(), 1);
+    for (const char* shown : {"中途补交费用收据", "Bfd0000005", "1000.00", "350.00", "壹仟元整"})
+        EXPECT_TRUE(prepared.report->plainText().contains(QString::fromUtf8(shown))) << shown;
+}
+
 TEST_F(CollectionPrints, TheThreeTemplatesFillOnePageEach) {
     const struct {
         PrintRequest request;

@@ -11,6 +11,7 @@
 #include "collection_window.h"
 #include "correction_window.h"
 #include "dispatcher.h"
+#include "fee_windows.h"
 #include "function_codes.h"
 #include "home_page.h"
 #include "login_service.h"
@@ -225,6 +226,8 @@ void TfrmMain::showHomePage() {
         connect(home_, &TfrmMain_tp::windowRequested, this, [this](const QString& caption) {
             if (caption == QLatin1String("房屋信息强行变更"))
                 openForcedChange();
+            else if (caption == QLatin1String("中途补交费用"))
+                TfrmBfy::open(dm_, prompt_, files_, this);
             else
                 prompt_.warning(functions::kNoFunction);
         });

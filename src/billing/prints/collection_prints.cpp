@@ -124,4 +124,19 @@ PrintRequest reprintRequest(const TDM& tdm, qint64 billId, Sheet sheet) {
     return request;
 }
 
+PrintRequest supplementaryFeeRequest(const TDM& tdm, qint64 documentId) {
+    PrintRequest request{
+        QStringLiteral("bfy"),
+        tdm.db()->select(QStringLiteral("select a.*, p.code as paymethod from bfy a left join "
+                                        "baseinfo p on p.flag=305 and p.id=a.sflx_type "
+                                        "where a.id=?"),
+                         {documentId}),
+        {}};
+    addNames(tdm, QStringLiteral("费用："), request.variables);
+    for (int i = 0; i < 4; ++i)
+        request.variables.insert(QStringLiteral("yjname%1").arg(i + 1),
+                                 roomDepositName(tdm.settings().fields, i));
+    return request;
+}
+
 } // namespace collection_prints

@@ -26,4 +26,7 @@ PrintRequest chargeSheetRequest(const TDM& tdm, qint64 billId, Sheet sheet);
 // and its room alone: the receipt, or on pre-printed forms the charge sheet.
 PrintRequest reprintRequest(const TDM& tdm, qint64 billId, Sheet sheet);
 
+// The receipt of a supplementary fee document (bfy).
+PrintRequest supplementaryFeeRequest(const TDM& tdm, qint64 documentId);
+
 } // namespace collection_prints
