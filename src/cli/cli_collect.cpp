@@ -2,6 +2,7 @@
 
 #include "cli_support.h"
 
+#include "clock.h"
 #include "collection.h"
 #include "database.h"
 #include "guards.h"

@@ -37,8 +37,8 @@ protected:
                       QString(month) == "202406" ? "2024-07-05" : "2024-08-30"});
     }
 
-    Result cli(QStringList args) {
-        args.prepend("collect");
+    Result cli(QStringList args, const QString& command = "collect") {
+        args.prepend(command);
         args << "--data" << data.path();
         QString out, err;
         QTextStream o(&out), e(&err);
@@ -99,6 +99,43 @@ TEST_F(CliCollect, RefusalsExitNonZeroWithTheMessageAndWriteNothing) {
     }
     EXPECT_EQ(value("select count(*) from cb where isover=1").toInt(), 0);
     EXPECT_EQ(value("select count(*) from log1 where gn='租户交钱'").toInt(), 0);
+}
+
+TEST_F(CliCollect, FeeCollectsTheBalanceAndTheItemsOfARentedRoom) {
+    {
+        Database::Options options;
+        options.create = false;
+        Database::openSqlite(QDir(data.path()).filePath("fw.db"), options)
+            ->exec("update baseinfo set expand10=1, yskye=350 where id=100");
+    }
+    const Result r = cli(
+        {"--room", "A#101", "--yj", "1000", "--received", "1000", "--date", "2024-06-09"}, "fee");
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QJsonObject doc = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_TRUE(doc.value("dj_h").toString().startsWith("Bfd"));
+    EXPECT_DOUBLE_EQ(doc.value("up_yskye").toDouble(), 350);
+    EXPECT_DOUBLE_EQ(doc.value("hj").toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(doc.value("yskye").toDouble(), 350);
+    EXPECT_EQ(doc.value("khname").toString(), "张三");
+    EXPECT_EQ(doc.value("expand9").toString(), "2024-06-09");
+    EXPECT_DOUBLE_EQ(value("select yskye from baseinfo where id=100").toDouble(), 350);
+
+    // Without --received the whole amount due is taken.
+    ASSERT_EQ(cli({"--room", "A#101", "--fwzj", "100"}, "fee").code, 0);
+    EXPECT_DOUBLE_EQ(value("select yskye from baseinfo where id=100").toDouble(), 0);
+
+    const struct {
+        QStringList args;
+        QString message;
+    } refusals[] = {{{"--room", "B#9"}, "没有该房号"},
+                    {{"--room", "A#101", "--yj", "x"}, "输入不正确,请输入数值型!"},
+                    {{}, "请选择房号！"}};
+    for (const auto& c : refusals) {
+        const Result refused = cli(c.args, "fee");
+        EXPECT_NE(refused.code, 0);
+        EXPECT_TRUE(refused.err.contains(c.message)) << refused.err.toStdString();
+    }
+    EXPECT_EQ(value("select count(*) from bfy").toInt(), 2);
 }
 
 } // namespace
