@@ -205,4 +205,39 @@ Outcome undoCollection(Database& db, const Session& s, const Clock& clock, qint6
     }
 }
 
+const QStringList& readingColumns() {
+    static const QStringList columns = {"upls",  "ls", "lsyl", "uprs",   "rs", "rsyl",
+                                        "upydl", "df", "ydl",  "upmqyl", "mq", "mqyl"};
+    return columns;
+}
+
+Outcome saveReadings(Database& db, const Session& s, const Clock& clock, qint64 billId,
+                     const QVariantMap& readings) {
+    QVariantMap values;
+    for (const QString& column : readingColumns()) {
+        if (!readings.contains(column))
+            continue;
+        const QString text = readings.value(column).toString().trimmed();
+        bool ok = text.isEmpty();
+        const double number = ok ? 0.0 : text.toDouble(&ok);
+        if (!ok)
+            return Outcome::failure(guards::kNotANumber);
+        values.insert(column, number);
+    }
+    try {
+        Transaction tx(db);
+        const Checked c = checkedBill(db, s, billId, Action::Readings);
+        if (!c.outcome)
+            return c.outcome;
+        recordlog::save(db, s, clock,
+                        {QStringLiteral("cb"), billId, false, values,
+                         c.bill->text(QStringLiteral("fw_code")),
+                         c.bill->text(QStringLiteral("lxr"))});
+        tx.commit();
+        return Outcome::success();
+    } catch (const DbError& e) {
+        return failure(e);
+    }
+}
+
 } // namespace charge_correction

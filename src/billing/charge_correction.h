@@ -38,4 +38,11 @@ Outcome deleteBill(Database& db, const Session& s, const Clock& clock, qint64 bi
 // wrote to the room and the tenancy stays.
 Outcome undoCollection(Database& db, const Session& s, const Clock& clock, qint64 billId);
 
+// The reading columns "修改水电刻度" changes: current, previous and usage of
+// the four meters.
+const QStringList& readingColumns();
+// Readings and usages only; the amounts stay as charged. Logged.
+Outcome saveReadings(Database& db, const Session& s, const Clock& clock, qint64 billId,
+                     const QVariantMap& readings);
+
 } // namespace charge_correction

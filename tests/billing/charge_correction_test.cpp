@@ -182,3 +182,26 @@ TEST_F(ChargeCorrection, ListsPaidBillsOfTheMonthNewestFirst) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ChargeCorrection, ReadingsChangeButNotTheAmounts) {
+    const qint64 id = paidBill("202407", {{"upls", 10.0}, {"ls", 20.0}, {"lsyl", 10.0}});
+    Session noModify = clerk; // the readings need no right to change amounts
+    noModify.rights.remove("isby8");
+    ASSERT_TRUE(saveReadings(fx.db(), noModify, clock, id,
+                             {{"ls", "25"}, {"lsyl", "15"}, {"fwzj", "1"}, {"df", ""}})
+                    .ok);
+    const Row row = bill(id);
+    EXPECT_DOUBLE_EQ(row.number("ls"), 25);
+    EXPECT_DOUBLE_EQ(row.number("lsyl"), 15);
+    EXPECT_DOUBLE_EQ(row.number("df"), 0);
+    EXPECT_DOUBLE_EQ(row.number("fwzj"), 1000);
+    EXPECT_DOUBLE_EQ(row.number("zj"), 1000);
+    EXPECT_EQ(saveReadings(fx.db(), clerk, clock, id, {{"ls", "2x"}}).message, guards::kNotANumber);
+    fx.db().exec("update cb set cb_jsr='李主管' where id=?", {id});
+    EXPECT_EQ(saveReadings(fx.db(), clerk, clock, id, {{"ls", "30"}}).message, collection::kLocked);
+    EXPECT_DOUBLE_EQ(bill(id).number("ls"), 25);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 
 namespace {
 
@@ -57,6 +58,20 @@ TEST_F(CorrectionWindow, DocumentLookupEditAndAudit) {
     click(w, "btnDelete");
     EXPECT_EQ(prompt.lastText(), "该数据已经审核，你没有权力操作数据!");
     EXPECT_EQ(count("select count(*) from cb where id=1"), 1);
+}
+
+TEST_F(CorrectionWindow, ReadingsAreCorrectedInTheirDialog) {
+    TfrmSf1 w(*dm, prompt, files, nullptr, "Sfd0000001");
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "TfrmEdit_sdkd" && top->isVisible()) {
+                type(*top, "field_ls", "123");
+                click(*top, "btnOk");
+            }
+    });
+    click(w, "btnReadings");
+    EXPECT_EQ(count("select count(*) from cb where id=1 and ls=123 and zj=1000"), 1);
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.lastText().toStdString();
 }
 
 } // namespace

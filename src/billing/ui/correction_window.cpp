@@ -8,7 +8,6 @@
 #include "data_grid.h"
 #include "enter_navigator.h"
 #include "fields_dialog.h"
-#include "function_codes.h"
 #include "grid_layout_store.h"
 #include "grid_reload.h"
 #include "help_topics.h"
@@ -18,6 +17,7 @@
 #include "print_actions.h"
 #include "prompt.h"
 #include "query_model.h"
+#include "readings_dialog.h"
 #include "record_form.h"
 #include "search_strip.h"
 #include "tdm.h"
@@ -371,8 +371,16 @@ void TfrmSf1::undo() {
 }
 
 void TfrmSf1::changeReadings() {
-    if (passes(static_cast<int>(Action::Readings)))
-        prompt_.warning(functions::kNoFunction);
+    if (!passes(static_cast<int>(Action::Readings)))
+        return;
+    const std::optional<Row> bill = currentBill();
+    TfrmEdit_sdkd dialog(dm_, prompt_, *bill, this);
+    if (execCentred(dialog, this); dialog.result() == QDialog::Accepted) {
+        runQuery(lastSql_, lastValues_);
+        if (const int row = rowWithId(*model_, bill->integer(QStringLiteral("id"))); row >= 0)
+            grid_->selectSourceRow(row);
+        showCurrentRow();
+    }
 }
 
 void TfrmSf1::reprint(bool second) {
