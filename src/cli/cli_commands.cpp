@@ -4,6 +4,8 @@
 #include "cli_support.h"
 
 #include "cli_checkout.h"
+#include "cli_collect.h"
+#include "cli_fee.h"
 
 #include "auto_backup.h"
 #include "backup_service.h"
@@ -142,6 +144,17 @@ const std::vector<CliCommand>& commands() {
          restoreCommand},
         {"checkin", checkinUsage(), checkinCommand},
         {"checkout", QString::fromUtf8(kCheckoutUsage), checkoutCommand},
+        {"collect",
+         "  collect (--bill ID | --room CODE [--month yyyyMM]) --amount X [--date yyyy-MM-dd]\n"
+         "          [--method 收费方式] [--memo TEXT]  "
+         "租户交钱：收取一张抄表收费单，输出收费后的单据",
+         collectCommand},
+        {"fee",
+         "  fee --room CODE [--yj X --yj1 X --yj2 X --yj3 X --fwzj X --lsfy X --rsfy X --ydfy X\n"
+         "          --mqfy X --dsf X --swf X --field1..6 X --znj X] [--received X]\n"
+         "          [--date yyyy-MM-dd] [--method 收费方式] [--memo TEXT]  中途补交费用：\n"
+         "          收取房号的结余及所列费用(实收默认为全部应收)，输出补交费用单据",
+         feeCommand},
     };
     return all;
 }

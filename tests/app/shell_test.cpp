@@ -250,3 +250,21 @@ TEST_F(ShellTest, AStaleBackupIsWarnedAboutAtLogin) {
     EXPECT_TRUE(prompt.lastText().contains("2021-02-27 09:00")) << prompt.lastText().toStdString();
     EXPECT_TRUE(prompt.lastText().contains(data.file("gone/usb")));
 }
+
+TEST_F(ShellTest, TenantPaysOpensTheCollectionWindow) {
+    start();
+    login();
+    TfrmMain w(*dm, prompt);
+    w.enterSession({});
+    QString title;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "TfrmSf" && top->isVisible()) {
+                title = top->windowTitle();
+                top->close();
+            }
+    });
+    w.dispatcher().dispatch("act_sf");
+    EXPECT_EQ(title, "租户交钱");
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.lastText().toStdString();
+}

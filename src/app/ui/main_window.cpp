@@ -10,7 +10,10 @@
 #include "checkout_correction_window.h"
 #include "client_window.h"
 #include "clock.h"
+#include "collection_window.h"
+#include "correction_window.h"
 #include "dispatcher.h"
+#include "fee_windows.h"
 #include "function_codes.h"
 #include "home_page.h"
 #include "login_service.h"
@@ -182,6 +185,9 @@ void TfrmMain::registerWindows() {
     d.registerWindow(functions::CheckoutCorrection,
                      [this] { TfrmSfTf1::open(dm_, prompt_, files_, this); });
     d.registerWindow(functions::CheckinCorrection, [this] { TfrmRz1::open(dm_, prompt_, this); });
+    d.registerWindow(functions::Collection, [this] { TfrmSf::open(dm_, prompt_, files_, this); });
+    d.registerWindow(functions::ChargeCorrection,
+                     [this] { TfrmSf1::open(dm_, prompt_, files_, this); });
     d.registerWindow(functions::About,
                      [this] { showModal(new TfrmWelcome(dm_.settings().login.www, this)); });
     d.registerWindow(functions::BasicSettings, [this] { openBasicSettings(); });
@@ -225,6 +231,8 @@ void TfrmMain::showHomePage() {
         connect(home_, &TfrmMain_tp::windowRequested, this, [this](const QString& caption) {
             if (caption == QLatin1String("房屋信息强行变更"))
                 openForcedChange();
+            else if (caption == QLatin1String("中途补交费用"))
+                TfrmBfy::open(dm_, prompt_, files_, this);
             else
                 prompt_.warning(functions::kNoFunction);
         });

@@ -2,6 +2,7 @@
 
 #include "checkin_window.h"
 #include "checkout_window.h"
+#include "collection_window.h"
 #include "reservation_window.h"
 #include "room_swap_window.h"
 #include "tenant_windows.h"
@@ -12,7 +13,11 @@ TfrmFw::Openers tenancyOpeners(TDM& dm, Prompt& prompt, FileDialogs& files, QWid
         TfrmRz::open(dm, prompt, room, parent);
     };
     openers.checkOut = [&dm, &prompt, &files, parent](const RoomContext& room) {
-        TfrmSfTf::open(dm, prompt, files, parent, {room.id, room.code, room.office});
+        // A room with an read but unpaid bill is sent to the collection window first.
+        auto collect = [&dm, &prompt, &files, parent](const QString& roomCode) {
+            TfrmSf::open(dm, prompt, files, parent, roomCode);
+        };
+        TfrmSfTf::open(dm, prompt, files, parent, {room.id, room.code, room.office}, collect);
     };
     openers.reserve = [&dm, &prompt, parent](const RoomContext& room) {
         Tfrm_df::open(dm, prompt, room, parent);

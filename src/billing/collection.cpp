@@ -1,0 +1,355 @@
+#include "collection.h"
+
+#include "clock.h"
+#include "database.h"
+#include "guards.h"
+#include "like_pattern.h"
+#include "record_log.h"
+#include "row.h"
+#include "session.h"
+#include "settings.h"
+#include "util/money_words.h"
+
+namespace collection {
+
+namespace {
+
+const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
+const QString kRoomGone = QStringLiteral("该房号已经不存在，不能收费!");
+const QString kUnpaid = QStringLiteral("select * from cb where isover=0 and istrue=1");
+const QString kOrder = QStringLiteral(" order by thismonth,bm_id");
+
+Outcome failure(const DbError& e) {
+    return Outcome::failure(kFailed + e.message());
+}
+
+const std::array<QString, 4>& utilityColumns() {
+    static const std::array<QString, 4> columns = {"lsfy", "rsfy", "ydfy", "mqfy"};
+    return columns;
+}
+
+// What "保存" may write besides the amounts; the rest is the settlement's.
+const QStringList& editableColumns() {
+    static const QStringList columns = [] {
+        QStringList c = amountColumns();
+        c << "cb_update"
+          << "zjyxq"
+          << "enddate"
+          << "fwzj_new"
+          << "qfday"
+          << "memo"
+          << "sflx_type";
+        return c;
+    }();
+    return columns;
+}
+
+bool lockedByAnother(const Session& s, const Row& bill) {
+    const QString owner = bill.text(QStringLiteral("cb_jsr")).trimmed();
+    return !owner.isEmpty() && owner != s.operatorName;
+}
+
+std::optional<Row> unpaidBill(Database& db, qint64 id) {
+    return db.selectOne(kUnpaid + QStringLiteral(" and id=?"), {id});
+}
+
+bool amountChanged(const Row& bill, const QVariantMap& edits) {
+    for (const QString& column : amountColumns())
+        if (edits.contains(column) &&
+            Money::fromYuan(edits.value(column).toDouble()) != bill.money(column))
+            return true;
+    return false;
+}
+
+// The columns saveBill writes: the edits, the totals and the period they imply.
+QVariantMap editedValues(const Row& bill, const QVariantMap& edits, const Settings& settings) {
+    QVariantMap values;
+    for (const QString& column : editableColumns())
+        if (edits.contains(column))
+            values.insert(column, edits.value(column));
+    QVariantMap merged;
+    for (int i = 0; i < bill.columnCount(); ++i)
+        merged.insert(bill.columnName(i), bill.valueAt(i));
+    merged.insert(values);
+    const Row row = Row::fromMap(merged);
+    const BillTotals totals = billTotals(billAmounts(row), settings.cs.ismoney);
+    values.insert(QStringLiteral("otherfy"), totals.utilities.yuan());
+    values.insert(QStringLiteral("field11"), totals.rentAndFees.yuan());
+    Money receivable = row.money(QStringLiteral("ysje"));
+    if (amountChanged(bill, edits)) {
+        receivable = totals.total;
+        values.insert(QStringLiteral("zj"), receivable.yuan());
+        values.insert(QStringLiteral("ysje"), receivable.yuan());
+    }
+    values.insert(QStringLiteral("ssje"), receivable.yuan());
+    values.insert(QStringLiteral("dxze"), util::chineseMoney(receivable));
+    if (edits.contains(QStringLiteral("cb_update")) || edits.contains(QStringLiteral("zjyxq"))) {
+        if (const auto period = billPeriod(row.date(QStringLiteral("cb_update")),
+                                           row.date(QStringLiteral("zjyxq")))) {
+            values.insert(QStringLiteral("thismonth"), period->month);
+            values.insert(QStringLiteral("cb_year"), period->year);
+            values.insert(QStringLiteral("cb_month"), period->monthOfYear);
+            values.insert(QStringLiteral("cb_thisdate"), period->provisionalEnd);
+        }
+    }
+    return values;
+}
+
+// The room takes over what the payment settled. A bill without a period end
+// (a tenant paying by the day) leaves the room's dates as they are.
+QVariantMap roomAfterPayment(const Row& bill, const Row& room, Money balance, bool qxcb) {
+    QVariantMap values{{QStringLiteral("yskye"), balance.yuan()}};
+    const QDate paidUntil = bill.date(QStringLiteral("zjyxq"));
+    if (paidUntil.isValid() && (!qxcb || paidUntil > room.date(QStringLiteral("zjyxq"))))
+        values.insert(QStringLiteral("zjyxq"), paidUntil);
+    const QDate utilitiesUntil = bill.date(QStringLiteral("zjyxq_sd"));
+    if (utilitiesUntil.isValid())
+        values.insert(QStringLiteral("zjyxq_sd"), utilitiesUntil);
+    const Money newRent = bill.money(QStringLiteral("fwzj_new"));
+    if (!newRent.isZero())
+        values.insert(QStringLiteral("expand5"), newRent.yuan());
+    return values;
+}
+
+Query unpaidWithTexts(const QStringList& columns, const QStringList& texts) {
+    Query q{kUnpaid, {}};
+    for (int i = 0; i < columns.size(); ++i) {
+        q.sql += QStringLiteral(" and ") + like::contains(columns[i]);
+        q.values << like::pattern(texts[i]);
+    }
+    return q;
+}
+
+} // namespace
+
+Query listQuery(const QString& room, const QString& client) {
+    Query q = unpaidWithTexts({QStringLiteral("fw_code"), QStringLiteral("lxr")}, {room, client});
+    q.sql += kOrder;
+    return q;
+}
+
+Query allQuery() {
+    return {kUnpaid + kOrder, {}};
+}
+
+Query bankQuery(Bank bank, const QString& room, const QString& internalCode) {
+    Query q = unpaidWithTexts({QStringLiteral("fw_code"), QStringLiteral("fwcode")},
+                              {room, internalCode});
+    q.sql += QStringLiteral(" and lxr in (select name from baseinfo where flag=2 and "
+                            "coalesce(expand19,'')%1'')")
+                 .arg(bank == Bank::WithAccount ? QStringLiteral("<>") : QStringLiteral("="));
+    q.sql += kOrder;
+    return q;
+}
+
+Query buildingQuery(const QString& building) {
+    if (building.isEmpty())
+        return {kUnpaid + QStringLiteral(" order by bm_id"), {}};
+    return {kUnpaid + QStringLiteral(" and glc=? order by bm_id"), {building}};
+}
+
+const QStringList& amountColumns() {
+    static const QStringList columns = [] {
+        QStringList c{QStringLiteral("fwzj")};
+        for (const QString& fee : billing::billFeeColumns())
+            c << fee;
+        for (const QString& u : utilityColumns())
+            c << u;
+        c << "znj"
+          << "ft_sf"
+          << "ft_df"
+          << "up_yskye";
+        return c;
+    }();
+    return columns;
+}
+
+BillAmounts billAmounts(const Row& bill) {
+    BillAmounts a;
+    a.rent = bill.money(QStringLiteral("fwzj"));
+    for (std::size_t i = 0; i < billing::kFeeCount; ++i)
+        a.fees[i] = bill.money(billing::billFeeColumns()[i]);
+    for (std::size_t i = 0; i < 4; ++i)
+        a.utilities[i] = bill.money(utilityColumns()[i]);
+    a.lateFee = bill.money(QStringLiteral("znj"));
+    a.sharedWater = bill.money(QStringLiteral("ft_sf"));
+    a.sharedPower = bill.money(QStringLiteral("ft_df"));
+    a.previousBalance = bill.money(QStringLiteral("up_yskye"));
+    return a;
+}
+
+BillTotals billTotals(const BillAmounts& a, bool wholeUnits) {
+    BillTotals t;
+    for (Money u : a.utilities)
+        t.utilities += u;
+    t.rentAndFees = a.rent;
+    for (Money f : a.fees)
+        t.rentAndFees += f;
+    const Money sum =
+        t.rentAndFees + t.utilities + a.lateFee + a.sharedWater + a.sharedPower + a.previousBalance;
+    t.total = Money::rounded(sum.yuan(), wholeUnits);
+    return t;
+}
+
+std::optional<BillPeriod> billPeriod(const QDate& start, const QDate& end) {
+    if (!start.isValid())
+        return std::nullopt;
+    const QDate settled = start.day() == 1 ? start.addMonths(-1) : start;
+    return BillPeriod{settled.toString(QStringLiteral("yyyyMM")),
+                      settled.toString(QStringLiteral("yyyy")),
+                      settled.toString(QStringLiteral("MM")), end};
+}
+
+Money balanceAfter(Money receivable, Money received) {
+    return receivable - received;
+}
+
+int paydayAfter(const QDate& paidUntil) {
+    return paidUntil.day() < 29 ? paidUntil.day() : 0;
+}
+
+std::optional<Money> amountOf(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return value.value<Money>();
+    if (value.typeId() == QMetaType::QString || value.isNull())
+        return Money::parse(value.toString());
+    bool ok = false;
+    const double yuan = value.toDouble(&ok);
+    if (!ok || !Money::fits(yuan))
+        return std::nullopt;
+    return Money::fromYuan(yuan);
+}
+
+Outcome normaliseEdits(QVariantMap& edits) {
+    QStringList amounts = amountColumns();
+    amounts << "fwzj_new"
+            << "ssje";
+    for (const QString& column : amounts) {
+        if (!edits.contains(column))
+            continue;
+        const std::optional<Money> amount = amountOf(edits.value(column));
+        if (!amount)
+            return Outcome::failure(guards::kNotANumber);
+        edits.insert(column, amount->yuan());
+    }
+    for (const char* column : {"cb_update", "zjyxq", "enddate", "cldate"}) {
+        const QString key = QLatin1String(column);
+        if (edits.contains(key) && !Row::parseDate(edits.value(key)).isValid())
+            edits.insert(key, QVariant()); // an emptied date box
+    }
+    return Outcome::success();
+}
+
+Outcome checkEdit(const Session& s, const Row* bill) {
+    if (!bill)
+        return Outcome::failure(kNothingToEdit);
+    if (lockedByAnother(s, *bill))
+        return Outcome::failure(kLocked);
+    return Outcome::success();
+}
+
+Outcome checkDelete(const Session& s, const Row* bill) {
+    if (Outcome o = guards::mayOperateData(s); !o)
+        return o;
+    if (!bill)
+        return Outcome::failure(kNothingToDelete);
+    if (lockedByAnother(s, *bill))
+        return Outcome::failure(kLockedDelete);
+    return Outcome::success();
+}
+
+Outcome saveBill(Database& db, const Session& s, const Clock& clock, const Settings& settings,
+                 qint64 billId, QVariantMap edits) {
+    if (Outcome o = guards::mayOperateData(s); !o)
+        return o;
+    if (Outcome o = normaliseEdits(edits); !o)
+        return o;
+    try {
+        Transaction tx(db);
+        const std::optional<Row> bill = unpaidBill(db, billId);
+        if (!bill)
+            return Outcome::failure(kGone);
+        if (Outcome o = checkEdit(s, &*bill); !o)
+            return o;
+        recordlog::save(db, s, clock,
+                        {QStringLiteral("cb"), billId, false, editedValues(*bill, edits, settings),
+                         bill->text(QStringLiteral("fw_code")), bill->text(QStringLiteral("lxr"))});
+        tx.commit();
+        return Outcome::success();
+    } catch (const DbError& e) {
+        return failure(e);
+    }
+}
+
+Outcome deleteBill(Database& db, const Session& s, const Clock& clock, qint64 billId) {
+    if (Outcome o = guards::mayOperateData(s); !o)
+        return o;
+    try {
+        Transaction tx(db);
+        const std::optional<Row> bill = unpaidBill(db, billId);
+        if (!bill)
+            return Outcome::failure(kGone);
+        if (Outcome o = checkDelete(s, &*bill); !o)
+            return o;
+        recordlog::write(db, s, clock, recordlog::kDeleted, bill->text(QStringLiteral("fw_code")),
+                         bill->text(QStringLiteral("lxr")));
+        recordlog::removeWhere(db, QStringLiteral("cb"), QStringLiteral("id=?"), {billId});
+        tx.commit();
+        return Outcome::success();
+    } catch (const DbError& e) {
+        return failure(e);
+    }
+}
+
+Outcome collect(Database& db, const Session& s, const Clock& clock, const Settings& settings,
+                qint64 billId, const Payment& payment) {
+    if (Outcome o = guards::mayOperateData(s); !o)
+        return o;
+    try {
+        Transaction tx(db);
+        const std::optional<Row> bill =
+            db.selectOne(QStringLiteral("select * from cb where istrue=1 and id=?"), {billId});
+        if (!bill)
+            return Outcome::failure(kNoBill);
+        if (bill->boolean(QStringLiteral("isover")))
+            return Outcome::failure(kAlreadyCollected);
+        const QString roomCode = bill->text(QStringLiteral("fw_code")).trimmed();
+        if (roomCode.isEmpty())
+            return Outcome::failure(kNoRoom);
+        const qint64 roomId = bill->integer(QStringLiteral("fw_id"));
+        const std::optional<Row> room = db.selectOne(
+            QStringLiteral("select id,zjyxq from baseinfo where flag=4 and id=?"), {roomId});
+        if (!room)
+            return Outcome::failure(kRoomGone);
+
+        // The balance is judged against the receivable: after an undone
+        // collection the received column still holds the old receipt.
+        const Money balance = balanceAfter(bill->money(QStringLiteral("ysje")), payment.received);
+        db.update(
+            QStringLiteral("cb"),
+            {{QStringLiteral("ssje"), payment.received.yuan()},
+             {QStringLiteral("yskye"), balance.yuan()},
+             {QStringLiteral("cldate"), payment.date.isValid() ? payment.date : clock.today()},
+             {QStringLiteral("sflx_type"), payment.method},
+             {QStringLiteral("memo"), payment.memo},
+             {QStringLiteral("oprman_sf"), s.operatorName},
+             {QStringLiteral("isover"), true},
+             {QStringLiteral("dxze"), util::chineseMoney(payment.received)}},
+            QStringLiteral("id=?"), {billId});
+        db.update(QStringLiteral("baseinfo"),
+                  roomAfterPayment(*bill, *room, balance, settings.login.qxcb),
+                  QStringLiteral("flag=4 and id=?"), {roomId});
+        const QDate paidUntil = bill->date(QStringLiteral("zjyxq"));
+        if (paidUntil.isValid())
+            db.exec(QStringLiteral("update client_into set jfdate=? where istrue=1 and fw_id=?"),
+                    {paydayAfter(paidUntil), roomId});
+        recordlog::write(db, s, clock, recordlog::kChanged, roomCode,
+                         bill->text(QStringLiteral("lxr")));
+        tx.commit();
+        return Outcome::success();
+    } catch (const DbError& e) {
+        return failure(e);
+    }
+}
+
+} // namespace collection

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "money.h"
+#include "print_request.h"
+
+class TDM;
+
+// The prints of the collection window and its corrections: the receipt of a
+// collected bill (bill3) and the two single charge sheets (bill, bill_1).
+namespace collection_prints {
+
+// The capital-letter amount of the sheets printed on pre-printed forms: the
+// capitals of the amount with every unit character (拾 佰 仟 万 亿 元 角 分 整)
+// made two spaces, so only the digits stay, each in its box.
+QString spacedCapitals(Money amount);
+
+enum class Sheet { Bill, Bill1 };
+
+// The receipt, for the bill and its room's current tenancy; no rows when there
+// is nothing to print.
+PrintRequest receiptRequest(const TDM& tdm, qint64 billId);
+// "单个收费单" (Sheet::Bill) and "单个收费单2" (Sheet::Bill1).
+PrintRequest chargeSheetRequest(const TDM& tdm, qint64 billId, Sheet sheet);
+
+// The reprints of a collected bill ("补打收费单", "补打收费单2"), from the bill
+// and its room alone: the receipt, or on pre-printed forms the charge sheet.
+PrintRequest reprintRequest(const TDM& tdm, qint64 billId, Sheet sheet);
+
+// The receipt of a supplementary fee document (bfy).
+PrintRequest supplementaryFeeRequest(const TDM& tdm, qint64 documentId);
+
+} // namespace collection_prints

@@ -1,0 +1,404 @@
+#include "collection_window.h"
+
+#include "bill_fee_box.h"
+#include "building_codes.h"
+#include "building_strip.h"
+#include "clock.h"
+#include "collection.h"
+#include "collection_prints.h"
+#include "data_grid.h"
+#include "enter_navigator.h"
+#include "fields_dialog.h"
+#include "finance_dialog.h"
+#include "function_codes.h"
+#include "grid_export.h"
+#include "grid_layout_store.h"
+#include "grid_reload.h"
+#include "guards.h"
+#include "help_topics.h"
+#include "help_window.h"
+#include "list_completer.h"
+#include "lookups.h"
+#include "modal.h"
+#include "number_edit.h"
+#include "print_actions.h"
+#include "prompt.h"
+#include "query_model.h"
+#include "record_form.h"
+#include "search_strip.h"
+#include "tdm.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kFormName = QStringLiteral("TfrmSf");
+
+} // namespace
+
+TfrmSf::TfrmSf(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent)
+    : QDialog(parent), dm_(dm), prompt_(prompt), files_(files) {
+    setObjectName(kFormName);
+    setWindowTitle(collection::kTitle);
+    setSizeGripEnabled(true);
+    form_ = new RecordForm(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildSearch());
+    strip_ = new BuildingStrip(this);
+    strip_->setObjectName(QStringLiteral("buildingStrip"));
+    strip_->setBuildings(buildingCodes(*dm_.db()));
+    connect(strip_, &BuildingStrip::buildingChosen, this, [this](const QString& building) {
+        const collection::Query q = collection::buildingQuery(building);
+        runQuery(q.sql, q.values);
+    });
+    form_->addBrowse(strip_);
+    layout->addWidget(strip_);
+    auto* middle = new QHBoxLayout;
+    grid_ = new DataGrid(this);
+    grid_->setObjectName(QStringLiteral("grid"));
+    middle->addWidget(grid_, 1);
+    middle->addWidget(buildInputBox());
+    layout->addLayout(middle, 1);
+    layout->addWidget(buildButtons());
+    setupGrid();
+    setupMenu();
+    form_->addBrowse(grid_);
+    form_->setCancelButton(buttons_.value(QStringLiteral("btnCancel")));
+    EnterNavigator::install(this);
+    search();
+    if (GridLayoutStore store(dm_.layoutDb()); store.available())
+        grid_->applyLayout(store, {kFormName, QStringLiteral("grid"), dm_.session().operatorName});
+}
+
+TfrmSf::~TfrmSf() {
+    saveLayout();
+}
+
+void TfrmSf::done(int result) {
+    saveLayout();
+    QDialog::done(result);
+}
+
+void TfrmSf::saveLayout() {
+    if (layoutSaved_)
+        return;
+    layoutSaved_ = true;
+    GridLayoutStore store(dm_.layoutDb());
+    if (store.available())
+        grid_->saveLayout(store, {kFormName, QStringLiteral("grid"), dm_.session().operatorName});
+}
+
+void TfrmSf::defineColumns() {
+    const LayoutKey key{kFormName, QStringLiteral("grid"), dm_.session().operatorName};
+    GridLayoutStore store(dm_.layoutDb());
+    TfrmFields dialog(store, key, grid_->layoutColumns(), prompt_, this);
+    dialog.exec();
+    if (store.available())
+        grid_->applyLayout(store, key);
+}
+
+QWidget* TfrmSf::buildSearch() {
+    auto* box = new SearchStrip(this);
+    searchRoom_ = box->addEdit(QStringLiteral("房号："), QStringLiteral("searchRoom"));
+    searchClient_ = box->addEdit(QStringLiteral("客户名称："), QStringLiteral("searchClient"));
+    searchCode_ = box->addEdit(QStringLiteral("内部编码："), QStringLiteral("searchCode"));
+    ListCompleter::containing(searchRoom_, lookups::roomCodes(*dm_.db()));
+    ListCompleter::byInitials(searchClient_, lookups::validClientNames(*dm_.db()));
+    auto bank = [this](collection::Bank kind) {
+        const collection::Query q = collection::bankQuery(kind, searchRoom_->text().trimmed(),
+                                                          searchCode_->text().trimmed());
+        runQuery(q.sql, q.values);
+    };
+    connect(box->addButton(QStringLiteral("查询显示"), QStringLiteral("btnSearch")),
+            &QPushButton::clicked, this, &TfrmSf::search);
+    connect(box->addButton(QStringLiteral("全部数据"), QStringLiteral("btnAll")),
+            &QPushButton::clicked, this, &TfrmSf::showAll);
+    connect(box->addButton(QStringLiteral("银行租户"), QStringLiteral("btnBank")),
+            &QPushButton::clicked, this, [bank] { bank(collection::Bank::WithAccount); });
+    connect(box->addButton(QStringLiteral("非银行租户"), QStringLiteral("btnCash")),
+            &QPushButton::clicked, this, [bank] { bank(collection::Bank::WithoutAccount); });
+    box->finish();
+    form_->addBrowse(box);
+    return box;
+}
+
+QWidget* TfrmSf::buildInputBox() {
+    auto* box = new BillFeeBox(QStringLiteral("收费项目"), fields_, prompt_, dm_.clock(),
+                               dm_.settings().fields, this);
+    feeBox_ = box;
+    connect(box, &BillFeeBox::amountLeft, this, &TfrmSf::recompute);
+    box->addAmount(QStringLiteral("up_yskye"), QStringLiteral("上次结余："));
+    box->addDisplay(QStringLiteral("zj"), QStringLiteral("总计："), true);
+    box->addDisplay(QStringLiteral("ysje"), QStringLiteral("应收金额："), true);
+    box->addDate(QStringLiteral("cb_update"), QStringLiteral("收租开始日期："));
+    box->addDate(QStringLiteral("zjyxq"), QStringLiteral("收租结束日期："));
+    box->addDate(QStringLiteral("enddate"), QStringLiteral("续租合同结束："));
+    box->addEditor(QStringLiteral("fwzj_new"), QStringLiteral("续租月租金："),
+                   new MoneyEdit(prompt_, box));
+    box->addEditor(QStringLiteral("qfday"), QStringLiteral("欠费天数："),
+                   new NumberEdit(prompt_, box));
+    box->addWide(QStringLiteral("memo"), QStringLiteral("收费备注："), new QLineEdit(box));
+    form_->addInput(box);
+    return box;
+}
+
+QPushButton* TfrmSf::button(const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    buttons_.insert(QLatin1String(name), b);
+    return b;
+}
+
+QWidget* TfrmSf::buildButtons() {
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    struct Action {
+        const char* name;
+        const char* caption;
+        std::function<void()> run;
+        bool browse;
+    };
+    const Action actions[] = {
+        {"btnEdit", "编辑", [this] { edit(); }, true},
+        {"btnSave", "保存", [this] { save(); }, false},
+        {"btnCancel", "取消", [this] { cancel(); }, false},
+        {"btnDelete", "删除", [this] { remove(); }, true},
+        {"btnCollect", "收费", [this] { collect(); }, true},
+        {"btnBatch", "批量收费", [this] { notYetThere(); }, true},
+        {"btnSheet", "单个收费单", [this] { printSheet(false); }, true},
+        {"btnSheet2", "单个收费单2", [this] { printSheet(true); }, true},
+        {"btnBatchSheet", "批量收费单", [this] { notYetThere(); }, true},
+        {"btnBatchSheet2", "批量收费单2", [this] { notYetThere(); }, true},
+        {"btnExport", "导出", [this] { grid_->requestExport(); }, true},
+    };
+    for (const Action& a : actions) {
+        QPushButton* b = button(a.name, QString::fromUtf8(a.caption));
+        connect(b, &QPushButton::clicked, this, a.run);
+        row->addWidget(b);
+        if (a.browse)
+            form_->addBrowse(b);
+        else
+            form_->addInput(b);
+    }
+    row->addStretch(1);
+    auto* help = new QLabel(QStringLiteral("<a href=\"help\">查看帮助</a>"), bar);
+    help->setObjectName(QStringLiteral("lblHelp"));
+    connect(help, &QLabel::linkActivated, this, [this] { showHelp(this, help::kCollection); });
+    row->addWidget(help);
+    return bar;
+}
+
+void TfrmSf::setupGrid() {
+    using C = ColumnFormat;
+    model_ = new QueryModel(grid_);
+    grid_->setModel(model_);
+    const FieldNames& names = dm_.settings().fields;
+    QList<GridColumn> columns = {{"dj_h", "单号", C::Text, 90},
+                                 {"fw_code", "房号", C::Text, 80},
+                                 {"lxr", "客户名称", C::Text, 70},
+                                 {"lxdh", "联系电话", C::Text, 95},
+                                 {"thismonth", "结算月份", C::Text, 60},
+                                 {"jzlx", "收费类型", C::Text, 70},
+                                 {"cb_update", "开始日期", C::Date, 85},
+                                 {"zjyxq", "结束日期", C::Date, 85, GridStyle::LightYellow},
+                                 {"zjyxq_ys", "应收日期", C::Date, 85},
+                                 {"fwzj", "房租", C::Money, 70}};
+    columns.append(billFeeColumns(names));
+    columns.append({{"ft_sf", "分摊水费", C::Money, 65},
+                    {"ft_df", "分摊电费", C::Money, 65},
+                    {"znj", "滞纳金", C::Money, 60},
+                    {"up_yskye", "上次结余", C::Money, 70},
+                    {"zj", "总计", C::Money, 75},
+                    {"ysje", "应收金额", C::Money, 80, GridStyle::LightYellow},
+                    {"ssje", "财务实收金额", C::Money, 80},
+                    {"memo", "收费备注", C::Text, 100},
+                    {"cb_jsr", "加锁人", C::Text, 60},
+                    {"oprman_cb", "抄表人", C::Text, 60}});
+    grid_->setColumns(columns);
+    grid_->setFooterCount(QStringLiteral("fw_code"));
+    for (const char* sum : {"fwzj", "zj", "ysje"})
+        grid_->setFooterSum(QLatin1String(sum));
+    grid_->setMinimumSize(560, 380);
+    const QDate today = dm_.clock().today();
+    grid_->setRowStyle([this, today](int row) {
+        const QDate due = model_->row(row).date(QStringLiteral("zjyxq_ys"));
+        return due.isValid() && due < today ? GridStyle::Rose : GridStyle::None;
+    });
+    connect(grid_, &DataGrid::currentRowChanged, this, [this] { showCurrentRow(); });
+    connectGridExport(dm_, prompt_, *grid_, windowTitle());
+}
+
+void TfrmSf::setupMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("popupMenu"));
+    QAction* columns = menu->addAction(QStringLiteral("自定义显示字段"));
+    columns->setObjectName(QStringLiteral("actColumns"));
+    connect(columns, &QAction::triggered, this, &TfrmSf::defineColumns);
+    grid_->setPopupMenu(menu);
+}
+
+void TfrmSf::search() {
+    const collection::Query q =
+        collection::listQuery(searchRoom_->text().trimmed(), searchClient_->text().trimmed());
+    runQuery(q.sql, q.values);
+}
+
+void TfrmSf::showAll() {
+    const collection::Query q = collection::allQuery();
+    runQuery(q.sql, q.values);
+}
+
+void TfrmSf::showRoom(const QString& roomCode) {
+    searchRoom_->setText(roomCode);
+    searchClient_->clear();
+    search();
+}
+
+void TfrmSf::runQuery(const QString& sql, const QVariantList& values) {
+    lastSql_ = sql;
+    lastValues_ = values;
+    reloadGrid(*grid_, *model_, *dm_.db(), prompt_, sql, values);
+    showCurrentRow();
+}
+
+void TfrmSf::rerun() {
+    const qint64 id = editingId_ ? editingId_ : currentId();
+    runQuery(lastSql_, lastValues_);
+    if (const int row = rowWithId(*model_, id); row >= 0)
+        grid_->selectSourceRow(row);
+    showCurrentRow();
+}
+
+std::optional<Row> TfrmSf::currentBill() const {
+    const int row = grid_->currentSourceRow();
+    if (row < 0)
+        return std::nullopt;
+    return model_->row(row);
+}
+
+qint64 TfrmSf::currentId() const {
+    const std::optional<Row> bill = currentBill();
+    return bill ? bill->integer(QStringLiteral("id")) : 0;
+}
+
+void TfrmSf::showCurrentRow() {
+    if (form_->editing())
+        return;
+    if (const std::optional<Row> bill = currentBill())
+        fields_.load(*bill);
+    else
+        fields_.clear();
+}
+
+void TfrmSf::recompute() {
+    if (!form_->editing())
+        return;
+    for (MoneyEdit* box : feeBox_->amounts())
+        if (!box->holdsNumber())
+            return;
+    QVariantMap values;
+    if (const std::optional<Row> bill = currentBill())
+        for (int i = 0; i < bill->columnCount(); ++i)
+            values.insert(bill->columnName(i), bill->valueAt(i));
+    for (auto it = feeBox_->amounts().cbegin(); it != feeBox_->amounts().cend(); ++it)
+        values.insert(it.key(), it.value()->money().yuan());
+    const collection::BillTotals totals = collection::billTotals(
+        collection::billAmounts(Row::fromMap(values)), dm_.settings().cs.ismoney);
+    for (const char* column : {"zj", "ysje"})
+        if (auto* box = qobject_cast<QLineEdit*>(fields_.editor(QLatin1String(column))))
+            box->setText(totals.total.toString());
+}
+
+void TfrmSf::edit() {
+    const std::optional<Row> bill = currentBill();
+    if (Outcome o = collection::checkEdit(dm_.session(), bill ? &*bill : nullptr); !o) {
+        prompt_.warning(o.message);
+        return;
+    }
+    editingId_ = bill->integer(QStringLiteral("id"));
+    form_->enterEdit();
+    feeBox_->amounts().value(QStringLiteral("fwzj"))->setFocus();
+}
+
+void TfrmSf::save() {
+    const Outcome o = collection::saveBill(*dm_.db(), dm_.session(), dm_.clock(), dm_.settings(),
+                                           editingId_, fields_.values());
+    if (!o) {
+        prompt_.warning(o.message);
+        return;
+    }
+    form_->leaveEdit();
+    rerun();
+    editingId_ = 0;
+}
+
+void TfrmSf::cancel() {
+    form_->leaveEdit();
+    editingId_ = 0;
+    showCurrentRow();
+}
+
+void TfrmSf::remove() {
+    const std::optional<Row> bill = currentBill();
+    if (Outcome o = collection::checkDelete(dm_.session(), bill ? &*bill : nullptr); !o) {
+        prompt_.warning(o.message);
+        return;
+    }
+    if (!prompt_.ask(collection::kDeleteQuestion))
+        return;
+    prompt_.show(collection::deleteBill(*dm_.db(), dm_.session(), dm_.clock(),
+                                        bill->integer(QStringLiteral("id"))));
+    runQuery(lastSql_, lastValues_);
+}
+
+void TfrmSf::collect() {
+    if (Outcome o = guards::mayOperateData(dm_.session()); !o) {
+        prompt_.warning(o.message);
+        return;
+    }
+    const std::optional<Row> bill = currentBill();
+    if (!bill) {
+        prompt_.warning(collection::kNoBill);
+        return;
+    }
+    if (bill->text(QStringLiteral("fw_code")).trimmed().isEmpty()) {
+        prompt_.warning(collection::kNoRoom);
+        return;
+    }
+    TfrmSf_sub dialog(dm_, prompt_, files_, *bill, this);
+    execCentred(dialog, this);
+    runQuery(lastSql_, lastValues_);
+}
+
+void TfrmSf::printSheet(bool second) {
+    const std::optional<Row> bill = currentBill();
+    if (!bill || bill->text(QStringLiteral("fw_code")).trimmed().isEmpty()) {
+        prompt_.warning(kNothingToPrint);
+        return;
+    }
+    previewPrint(dm_, prompt_, files_, this,
+                 collection_prints::chargeSheetRequest(dm_, bill->integer(QStringLiteral("id")),
+                                                       second ? collection_prints::Sheet::Bill1
+                                                              : collection_prints::Sheet::Bill));
+}
+
+void TfrmSf::notYetThere() {
+    prompt_.warning(functions::kNoFunction);
+}
+
+void TfrmSf::open(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent,
+                  const QString& roomCode) {
+    TfrmSf window(dm, prompt, files, parent);
+    if (!roomCode.isEmpty())
+        window.showRoom(roomCode);
+    execCentred(window, parent);
+}

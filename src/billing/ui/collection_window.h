@@ -1,0 +1,83 @@
+#pragma once
+
+#include "field_set.h"
+#include "row.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QVariantList>
+#include <optional>
+
+class BillFeeBox;
+class BuildingStrip;
+class DataGrid;
+class FileDialogs;
+class Prompt;
+class QLineEdit;
+class QPushButton;
+class QueryModel;
+class RecordForm;
+class TDM;
+
+// "租户交钱": the unpaid bills, their corrections before payment, the
+// collection and the charge sheets.
+class TfrmSf : public QDialog {
+    Q_OBJECT
+public:
+    TfrmSf(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent = nullptr);
+    ~TfrmSf() override;
+
+    // Shows the window modally and centred, listing the bills of the room
+    // when a code is given (check-out and the room list send their room).
+    static void open(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent,
+                     const QString& roomCode = {});
+
+    void showRoom(const QString& roomCode);
+    void search();
+    void showAll();
+
+protected:
+    void done(int result) override;
+
+private:
+    QWidget* buildSearch();
+    QWidget* buildInputBox();
+    QWidget* buildButtons();
+    void setupGrid();
+    void setupMenu();
+    QPushButton* button(const char* name, const QString& caption);
+    void runQuery(const QString& sql, const QVariantList& values);
+    void rerun();
+    std::optional<Row> currentBill() const;
+    qint64 currentId() const;
+    void showCurrentRow();
+    void recompute();
+
+    void edit();
+    void save();
+    void cancel();
+    void remove();
+    void collect();
+    void printSheet(bool second);
+    void notYetThere();
+    void defineColumns();
+    void saveLayout();
+
+    TDM& dm_;
+    Prompt& prompt_;
+    FileDialogs& files_;
+    RecordForm* form_ = nullptr;
+    DataGrid* grid_ = nullptr;
+    QueryModel* model_ = nullptr;
+    BuildingStrip* strip_ = nullptr;
+    FieldSet fields_;
+    BillFeeBox* feeBox_ = nullptr;
+    QHash<QString, QPushButton*> buttons_;
+    QLineEdit* searchRoom_ = nullptr;
+    QLineEdit* searchClient_ = nullptr;
+    QLineEdit* searchCode_ = nullptr;
+    qint64 editingId_ = 0;
+    QString lastSql_;
+    QVariantList lastValues_;
+    bool layoutSaved_ = false;
+};
