@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "failure_log.h"
+#include "stored_dates.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -205,7 +206,7 @@ QVariant Database::toStored(const QVariant& v) {
         return v;
     switch (v.typeId()) {
     case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return storedDates::text(v.toDate());
     case QMetaType::QDateTime:
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     case QMetaType::Bool:
