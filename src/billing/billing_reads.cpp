@@ -110,11 +110,16 @@ void BillingReads::readAhead(const std::vector<qint64>& roomIds) {
                   .arg(QStringLiteral("%1"), prefixed(QStringLiteral("a"), readingColumns()), yes),
               roomIds,
               [&](const Row& r) { keepFirst(batch->prefillBases, r.integer("batch_id"), r); });
+    const Dialect& d = db_.dialect();
+    // The flag conditions hold for most rows; their indexes would visit every
+    // paid bill (every client) once per chunk.
     forChunks(db_,
               QStringLiteral("select %2,fw_id as batch_id,lxr as batch_lxr from cb where"
-                             " isover=%3 and istrue=%3 and fw_id in (%1)"
+                             " %4=%3 and %5=%3 and fw_id in (%1)"
                              " order by fw_id,lxr,thismonth desc")
-                  .arg(QStringLiteral("%1"), columnList(paidBillColumns()), yes),
+                  .arg(QStringLiteral("%1"), columnList(paidBillColumns()), yes,
+                       d.unindexed(QStringLiteral("isover")),
+                       d.unindexed(QStringLiteral("istrue"))),
               roomIds, [&](const Row& r) {
                   const QPair<qint64, QString> key{r.integer("batch_id"), r.text("batch_lxr")};
                   if (!batch->paidBills.contains(key))
@@ -127,8 +132,9 @@ void BillingReads::readAhead(const std::vector<qint64>& roomIds) {
             clientIds.push_back(id);
         }
     forChunks(db_,
-              QStringLiteral("select %2,id as batch_id from baseinfo where flag=2 and id in (%1)")
-                  .arg(QStringLiteral("%1"), columnList(clientColumns())),
+              QStringLiteral("select %2,id as batch_id from baseinfo where %3=2 and id in (%1)")
+                  .arg(QStringLiteral("%1"), columnList(clientColumns()),
+                       d.unindexed(QStringLiteral("flag"))),
               clientIds,
               [&](const Row& r) { keepFirst(batch->clients, r.integer("batch_id"), r); });
     batch->roomIds = QSet<qint64>(roomIds.begin(), roomIds.end());
