@@ -259,6 +259,10 @@ void Database::configure(bool quickCheck) {
         }
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        // The default 2 MB page cache makes a batch read over a few thousand
+        // rooms go back to the file for most rows; 32 MB holds a large
+        // landlord's working set.
+        exec(QStringLiteral("PRAGMA cache_size=-32768"));
     } catch (const DbError& e) {
         if (e.kind() == DbError::Kind::Corrupt)
             throw DbError(QStringLiteral("不是本程序的数据库文件，或文件已损坏: %1").arg(path_), {},
