@@ -54,31 +54,31 @@ std::shared_ptr<const RowColumns> columnsOf(sqlite3_stmt* stmt) {
     return std::make_shared<const RowColumns>(std::move(names));
 }
 
-QVariant columnValue(sqlite3_stmt* stmt, int i) {
-    switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
-    }
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, i)));
-    }
-    default:
-        return {};
-    }
-}
-
 Row rowOf(sqlite3_stmt* stmt, const std::shared_ptr<const RowColumns>& columns) {
     const int n = columns->count();
-    QVariantList values;
-    values.reserve(n);
-    for (int i = 0; i < n; ++i)
-        values << columnValue(stmt, i);
+    auto values = std::make_shared<PackedValues>(n);
+    for (int i = 0; i < n; ++i) {
+        switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER:
+            values->addInteger(sqlite3_column_int64(stmt, i));
+            break;
+        case SQLITE_FLOAT:
+            values->addReal(sqlite3_column_double(stmt, i));
+            break;
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            values->addText(text, sqlite3_column_bytes(stmt, i));
+            break;
+        }
+        case SQLITE_BLOB: {
+            const void* data = sqlite3_column_blob(stmt, i);
+            values->addBlob(data, sqlite3_column_bytes(stmt, i));
+            break;
+        }
+        default:
+            values->addNull();
+        }
+    }
     return Row(columns, std::move(values));
 }
 

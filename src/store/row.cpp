@@ -2,6 +2,8 @@
 
 #include "stored_dates.h"
 
+#include <cstring>
+
 RowColumns::RowColumns(QStringList names) : names_(std::move(names)) {
     // The first of repeated names wins, as a reader of "a.*, b.id" expects.
     for (int i = static_cast<int>(names_.size()) - 1; i >= 0; --i) {
@@ -14,6 +16,46 @@ int RowColumns::indexOf(const QString& name) const {
     if (const auto it = exact_.constFind(name); it != exact_.cend())
         return *it;
     return folded_.value(name.toLower(), -1);
+}
+
+void PackedValues::addReal(double v) {
+    qint64 bits = 0;
+    std::memcpy(&bits, &v, sizeof v);
+    cells_.push_back({bits, 0, Kind::Real});
+}
+
+void PackedValues::addBytes(Kind kind, const void* data, int size) {
+    cells_.push_back({static_cast<qint64>(bytes_.size()), size, kind});
+    if (size > 0)
+        bytes_.append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+double PackedValues::real(int i) const {
+    double v = 0;
+    std::memcpy(&v, &cells_[static_cast<size_t>(i)].payload, sizeof v);
+    return v;
+}
+
+QString PackedValues::text(int i) const {
+    const Cell& c = cells_[static_cast<size_t>(i)];
+    return QString::fromUtf8(bytes_.data() + c.payload, c.size);
+}
+
+QVariant PackedValues::value(int i) const {
+    const Cell& c = cells_[static_cast<size_t>(i)];
+    switch (c.kind) {
+    case Kind::Integer:
+        return QVariant(static_cast<qlonglong>(c.payload));
+    case Kind::Real:
+        return QVariant(real(i));
+    case Kind::Text:
+        return QVariant(text(i));
+    case Kind::Blob: // the engine gives no buffer, so a null array, for an empty blob
+        return QVariant(c.size > 0 ? QByteArray(bytes_.data() + c.payload, c.size) : QByteArray());
+    case Kind::Null:
+        break;
+    }
+    return {};
 }
 
 Row Row::fromValues(const QStringList& columns, QVariantList values) {
@@ -30,7 +72,34 @@ Row Row::fromMap(const QVariantMap& values, const QStringList& columns) {
 }
 
 QVariant Row::valueAt(int i) const {
+    if (packed_)
+        return inPacked(i) ? packed_->value(i) : QVariant();
     return i >= 0 && i < values_.size() ? values_[i] : QVariant();
+}
+
+const QVariantList& Row::values() const {
+    if (packed_ && values_.size() != packed_->count()) {
+        values_.clear();
+        values_.reserve(packed_->count());
+        for (int i = 0; i < packed_->count(); ++i)
+            values_ << packed_->value(i);
+    }
+    return values_;
+}
+
+// The typed readers below answer numbers, nulls and texts of a packed row
+// straight from its cells; anything else goes the QVariant way, which they
+// match exactly.
+bool Row::isNull(int i) const {
+    if (packed_)
+        return !inPacked(i) || packed_->kind(i) == PackedValues::Kind::Null;
+    return valueAt(i).isNull();
+}
+
+QDate Row::date(int i) const {
+    if (inPacked(i) && packed_->kind(i) == PackedValues::Kind::Text)
+        return storedDates::parse(packed_->text(i));
+    return parseDate(valueAt(i));
 }
 
 QString Row::columnName(int i) const {
@@ -38,11 +107,23 @@ QString Row::columnName(int i) const {
 }
 
 QString Row::text(int i) const {
+    if (inPacked(i)) {
+        if (packed_->kind(i) == PackedValues::Kind::Text)
+            return packed_->text(i);
+        if (packed_->kind(i) == PackedValues::Kind::Null)
+            return {};
+    }
     const QVariant v = valueAt(i);
     return v.isNull() ? QString() : v.toString();
 }
 
 qint64 Row::integer(int i) const {
+    if (inPacked(i)) {
+        if (packed_->kind(i) == PackedValues::Kind::Integer)
+            return packed_->integer(i);
+        if (packed_->kind(i) == PackedValues::Kind::Null)
+            return 0;
+    }
     const QVariant v = valueAt(i);
     if (v.isNull())
         return 0;
@@ -52,11 +133,31 @@ qint64 Row::integer(int i) const {
 }
 
 double Row::number(int i) const {
+    if (packed_) {
+        if (!inPacked(i))
+            return 0.0;
+        switch (packed_->kind(i)) {
+        case PackedValues::Kind::Null:
+            return 0.0;
+        case PackedValues::Kind::Integer:
+            return static_cast<double>(packed_->integer(i));
+        case PackedValues::Kind::Real:
+            return packed_->real(i);
+        default:
+            break;
+        }
+    }
     const QVariant v = valueAt(i);
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
 bool Row::boolean(int i) const {
+    if (inPacked(i)) {
+        if (packed_->kind(i) == PackedValues::Kind::Integer)
+            return packed_->integer(i) != 0;
+        if (packed_->kind(i) == PackedValues::Kind::Null)
+            return false;
+    }
     const QVariant v = valueAt(i);
     if (v.isNull())
         return false;

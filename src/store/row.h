@@ -11,6 +11,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <memory>
+#include <string>
+#include <vector>
 
 // The column names of a result, with the name -> index table built once per
 // statement and shared by all of its rows. Names are found as written first,
@@ -28,6 +30,40 @@ private:
     QHash<QString, int> folded_;
 };
 
+// The values of a row as a statement gave them: numbers as they are, texts as
+// UTF-8 in one buffer. QVariants and QStrings are made only for the values
+// read, so reading many rows costs little more than stepping through them.
+class PackedValues {
+public:
+    enum class Kind : quint8 { Null, Integer, Real, Text, Blob };
+
+    explicit PackedValues(int columns) { cells_.reserve(static_cast<size_t>(columns)); }
+    void addNull() { cells_.push_back({0, 0, Kind::Null}); }
+    void addInteger(qint64 v) { cells_.push_back({v, 0, Kind::Integer}); }
+    void addReal(double v);
+    void addText(const char* utf8, int size) { addBytes(Kind::Text, utf8, size); }
+    void addBlob(const void* data, int size) { addBytes(Kind::Blob, data, size); }
+
+    int count() const { return static_cast<int>(cells_.size()); }
+    Kind kind(int i) const { return cells_[static_cast<size_t>(i)].kind; }
+    qint64 integer(int i) const { return cells_[static_cast<size_t>(i)].payload; }
+    double real(int i) const;
+    QString text(int i) const;
+    // The value as a QVariant of the type the engine gave: qlonglong, double,
+    // QString, QByteArray or null.
+    QVariant value(int i) const;
+
+private:
+    struct Cell {
+        qint64 payload; // the integer, the double's bits or the offset into bytes_
+        qint32 size;
+        Kind kind;
+    };
+    void addBytes(Kind kind, const void* data, int size);
+    std::vector<Cell> cells_;
+    std::string bytes_;
+};
+
 // One result row, read by column name or by index. Null reads as the empty
 // text, 0 or false, the way every caller of the store expects.
 class Row {
@@ -35,6 +71,8 @@ public:
     Row() = default;
     Row(std::shared_ptr<const RowColumns> columns, QVariantList values)
         : columns_(std::move(columns)), values_(std::move(values)) {}
+    Row(std::shared_ptr<const RowColumns> columns, std::shared_ptr<const PackedValues> packed)
+        : columns_(std::move(columns)), packed_(std::move(packed)) {}
     // A row built in memory, values as given, in the order of `columns`.
     static Row fromValues(const QStringList& columns, QVariantList values);
     // The map's values under `columns` (all keys when empty).
@@ -43,14 +81,14 @@ public:
     int indexOf(const QString& column) const { return columns_ ? columns_->indexOf(column) : -1; }
     bool has(const QString& column) const { return indexOf(column) >= 0; }
 
-    bool isNull(int i) const { return valueAt(i).isNull(); }
+    bool isNull(int i) const;
     QVariant valueAt(int i) const;
     QString text(int i) const;
     qint64 integer(int i) const;
     double number(int i) const;
     Money money(int i) const { return Money::fromYuan(number(i)); }
     bool boolean(int i) const;
-    QDate date(int i) const { return parseDate(valueAt(i)); }
+    QDate date(int i) const;
     QDateTime dateTime(int i) const { return parseDateTime(valueAt(i)); }
 
     bool isNull(const QString& column) const { return isNull(indexOf(column)); }
@@ -63,9 +101,12 @@ public:
     QDate date(const QString& column) const { return date(indexOf(column)); }
     QDateTime dateTime(const QString& column) const { return dateTime(indexOf(column)); }
 
-    int columnCount() const { return static_cast<int>(values_.size()); }
+    int columnCount() const {
+        return packed_ ? packed_->count() : static_cast<int>(values_.size());
+    }
     QString columnName(int i) const;
-    const QVariantList& values() const { return values_; }
+    // Every value at once; a row read from a statement makes the list on the first call.
+    const QVariantList& values() const;
     const std::shared_ptr<const RowColumns>& columns() const { return columns_; }
 
     // Parses the stored forms "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss" and ISO text.
@@ -73,6 +114,9 @@ public:
     static QDateTime parseDateTime(const QVariant& v);
 
 private:
+    bool inPacked(int i) const { return packed_ && i >= 0 && i < packed_->count(); }
+
     std::shared_ptr<const RowColumns> columns_;
-    QVariantList values_;
+    std::shared_ptr<const PackedValues> packed_; // a row read from a statement
+    mutable QVariantList values_;                // a row built in memory; else made on demand
 };

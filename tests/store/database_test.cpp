@@ -161,3 +161,52 @@ TEST_F(DatabaseTest, CursorReadsInPagesUntilTheEnd) {
     EXPECT_EQ(cursor->columns()->names(), QStringList{"id"});
     EXPECT_THROW(db->openCursor("select nosuch from maxvalue"), DbError);
 }
+
+// A row read from a statement keeps its values packed; every reader must
+// answer as it does for the same values held as QVariants.
+TEST_F(DatabaseTest, ReadRowsAnswerLikeTheSameValuesHeldInMemory) {
+    const QVariantList stored = {QVariant(),
+                                 qlonglong(0),
+                                 qlonglong(-7),
+                                 qlonglong(20240505),
+                                 2.5,
+                                 -0.75,
+                                 QString(),
+                                 QStringLiteral("2024-02-29 08:00:00"),
+                                 QStringLiteral("2023-02-29"),
+                                 QStringLiteral(" 12.5 "),
+                                 QStringLiteral("true"),
+                                 QStringLiteral("-1"),
+                                 QStringLiteral("张三"),
+                                 QByteArray("\x01\x02", 2),
+                                 QByteArray()};
+    QStringList marks;
+    QStringList names;
+    for (int i = 0; i < stored.size(); ++i) {
+        marks << QStringLiteral("? as c%1").arg(i);
+        names << QStringLiteral("c%1").arg(i);
+    }
+    const Row read = *db->selectOne("select " + marks.join(','), stored);
+    QVariantList asRead; // the values as the engine hands them back
+    for (int i = 0; i < stored.size(); ++i)
+        asRead << read.valueAt(i);
+    const Row held = Row::fromValues(names, asRead);
+    ASSERT_EQ(read.columnCount(), held.columnCount());
+    for (int i = 0; i < stored.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read.valueAt(i).typeId(),
+                  stored[i].isNull() ? QMetaType::UnknownType : held.valueAt(i).typeId());
+        EXPECT_EQ(read.isNull(i), held.isNull(i));
+        EXPECT_EQ(read.text(i), held.text(i));
+        EXPECT_EQ(read.integer(i), held.integer(i));
+        EXPECT_EQ(read.number(i), held.number(i));
+        EXPECT_EQ(read.boolean(i), held.boolean(i));
+        EXPECT_EQ(read.date(i), held.date(i));
+        EXPECT_EQ(read.dateTime(i), held.dateTime(i));
+    }
+    EXPECT_EQ(read.values(), asRead);
+    EXPECT_EQ(read.valueAt(12).toString(), QStringLiteral("张三"));
+    EXPECT_EQ(read.date(7), QDate(2024, 2, 29));
+    EXPECT_TRUE(read.isNull(-1));
+    EXPECT_TRUE(read.text(99).isEmpty());
+}
