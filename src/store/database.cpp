@@ -54,29 +54,56 @@ std::shared_ptr<const RowColumns> columnsOf(sqlite3_stmt* stmt) {
     return std::make_shared<const RowColumns>(std::move(names));
 }
 
+PackedValues::Kind valueKind(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return PackedValues::Kind::Integer;
+    case SQLITE_FLOAT:
+        return PackedValues::Kind::Real;
+    case SQLITE_TEXT:
+        return PackedValues::Kind::Text;
+    case SQLITE_BLOB:
+        return PackedValues::Kind::Blob;
+    default:
+        return PackedValues::Kind::Null;
+    }
+}
+
+// One pass for the kinds and sizes, so the row takes one allocation of its
+// exact size, then one for the values.
 Row rowOf(sqlite3_stmt* stmt, const std::shared_ptr<const RowColumns>& columns) {
+    using Kind = PackedValues::Kind;
     const int n = columns->count();
-    auto values = std::make_shared<PackedValues>(n);
+    thread_local std::vector<Kind> kinds;
+    kinds.resize(static_cast<size_t>(n));
+    qsizetype payload = 0;
     for (int i = 0; i < n; ++i) {
-        switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_INTEGER:
-            values->addInteger(sqlite3_column_int64(stmt, i));
+        const Kind kind = valueKind(stmt, i);
+        kinds[static_cast<size_t>(i)] = kind;
+        if (kind == Kind::Text)
+            sqlite3_column_text(stmt, i);
+        payload += PackedValues::payloadSize(
+            kind, kind == Kind::Text || kind == Kind::Blob ? sqlite3_column_bytes(stmt, i) : 0);
+    }
+    PackedValues values(n, payload);
+    for (int i = 0; i < n; ++i) {
+        switch (kinds[static_cast<size_t>(i)]) {
+        case Kind::Integer:
+            values.addInteger(sqlite3_column_int64(stmt, i));
             break;
-        case SQLITE_FLOAT:
-            values->addReal(sqlite3_column_double(stmt, i));
+        case Kind::Real:
+            values.addReal(sqlite3_column_double(stmt, i));
             break;
-        case SQLITE_TEXT: {
+        case Kind::Text: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            values->addText(text, sqlite3_column_bytes(stmt, i));
+            values.addText(text, sqlite3_column_bytes(stmt, i));
             break;
         }
-        case SQLITE_BLOB: {
-            const void* data = sqlite3_column_blob(stmt, i);
-            values->addBlob(data, sqlite3_column_bytes(stmt, i));
+        case Kind::Blob:
+            values.addBlob(sqlite3_column_blob(stmt, i), sqlite3_column_bytes(stmt, i));
             break;
-        }
-        default:
-            values->addNull();
+        case Kind::Null:
+            values.addNull();
         }
     }
     return Row(columns, std::move(values));

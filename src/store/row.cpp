@@ -18,40 +18,87 @@ int RowColumns::indexOf(const QString& name) const {
     return folded_.value(name.toLower(), -1);
 }
 
-void PackedValues::addReal(double v) {
-    qint64 bits = 0;
-    std::memcpy(&bits, &v, sizeof v);
-    cells_.push_back({bits, 0, Kind::Real});
+namespace {
+
+using Offset = quint32;
+
+} // namespace
+
+PackedValues::PackedValues(int count, qsizetype payloadBytes)
+    : bytes_(count * qsizetype(1 + sizeof(Offset)) + payloadBytes, Qt::Uninitialized),
+      count_(count), next_(count * qsizetype(1 + sizeof(Offset))) {}
+
+qsizetype PackedValues::payloadSize(Kind kind, int bytes) {
+    switch (kind) {
+    case Kind::Null:
+        return 0;
+    case Kind::Integer:
+    case Kind::Real:
+        return 8;
+    case Kind::Text:
+    case Kind::Blob:
+        break;
+    }
+    return qsizetype(sizeof(qint32)) + bytes;
 }
 
-void PackedValues::addBytes(Kind kind, const void* data, int size) {
-    cells_.push_back({static_cast<qint64>(bytes_.size()), size, kind});
+void PackedValues::add(Kind kind, const void* data, int size) {
+    char* out = bytes_.data();
+    out[added_] = static_cast<char>(kind);
+    const auto offset = static_cast<Offset>(next_);
+    std::memcpy(out + count_ + added_ * qsizetype(sizeof(Offset)), &offset, sizeof offset);
+    ++added_;
+    if (kind == Kind::Text || kind == Kind::Blob) {
+        const qint32 n = size;
+        std::memcpy(out + next_, &n, sizeof n);
+        next_ += sizeof n;
+    }
     if (size > 0)
-        bytes_.append(static_cast<const char*>(data), static_cast<size_t>(size));
+        std::memcpy(out + next_, data, static_cast<size_t>(size));
+    next_ += size;
+}
+
+const char* PackedValues::payload(int i) const {
+    Offset offset = 0;
+    std::memcpy(&offset, bytes_.constData() + count_ + i * qsizetype(sizeof(Offset)),
+                sizeof offset);
+    return bytes_.constData() + offset;
+}
+
+qint64 PackedValues::integer(int i) const {
+    qint64 v = 0;
+    std::memcpy(&v, payload(i), sizeof v);
+    return v;
 }
 
 double PackedValues::real(int i) const {
     double v = 0;
-    std::memcpy(&v, &cells_[static_cast<size_t>(i)].payload, sizeof v);
+    std::memcpy(&v, payload(i), sizeof v);
     return v;
 }
 
+int PackedValues::byteCount(int i) const {
+    qint32 n = 0;
+    std::memcpy(&n, payload(i), sizeof n);
+    return n;
+}
+
 QString PackedValues::text(int i) const {
-    const Cell& c = cells_[static_cast<size_t>(i)];
-    return QString::fromUtf8(bytes_.data() + c.payload, c.size);
+    return QString::fromUtf8(payload(i) + sizeof(qint32), byteCount(i));
 }
 
 QVariant PackedValues::value(int i) const {
-    const Cell& c = cells_[static_cast<size_t>(i)];
-    switch (c.kind) {
+    switch (kind(i)) {
     case Kind::Integer:
-        return QVariant(static_cast<qlonglong>(c.payload));
+        return QVariant(static_cast<qlonglong>(integer(i)));
     case Kind::Real:
         return QVariant(real(i));
     case Kind::Text:
         return QVariant(text(i));
-    case Kind::Blob: // the engine gives no buffer, so a null array, for an empty blob
-        return QVariant(c.size > 0 ? QByteArray(bytes_.data() + c.payload, c.size) : QByteArray());
+    case Kind::Blob: { // the engine gives no buffer, so a null array, for an empty blob
+        const int n = byteCount(i);
+        return QVariant(n > 0 ? QByteArray(payload(i) + sizeof(qint32), n) : QByteArray());
+    }
     case Kind::Null:
         break;
     }
@@ -73,16 +120,16 @@ Row Row::fromMap(const QVariantMap& values, const QStringList& columns) {
 
 QVariant Row::valueAt(int i) const {
     if (packed_)
-        return inPacked(i) ? packed_->value(i) : QVariant();
+        return inPacked(i) ? packed_.value(i) : QVariant();
     return i >= 0 && i < values_.size() ? values_[i] : QVariant();
 }
 
 const QVariantList& Row::values() const {
-    if (packed_ && values_.size() != packed_->count()) {
+    if (packed_ && values_.size() != packed_.count()) {
         values_.clear();
-        values_.reserve(packed_->count());
-        for (int i = 0; i < packed_->count(); ++i)
-            values_ << packed_->value(i);
+        values_.reserve(packed_.count());
+        for (int i = 0; i < packed_.count(); ++i)
+            values_ << packed_.value(i);
     }
     return values_;
 }
@@ -92,13 +139,13 @@ const QVariantList& Row::values() const {
 // match exactly.
 bool Row::isNull(int i) const {
     if (packed_)
-        return !inPacked(i) || packed_->kind(i) == PackedValues::Kind::Null;
+        return !inPacked(i) || packed_.kind(i) == PackedValues::Kind::Null;
     return valueAt(i).isNull();
 }
 
 QDate Row::date(int i) const {
-    if (inPacked(i) && packed_->kind(i) == PackedValues::Kind::Text)
-        return storedDates::parse(packed_->text(i));
+    if (inPacked(i) && packed_.kind(i) == PackedValues::Kind::Text)
+        return storedDates::parse(packed_.text(i));
     return parseDate(valueAt(i));
 }
 
@@ -108,9 +155,9 @@ QString Row::columnName(int i) const {
 
 QString Row::text(int i) const {
     if (inPacked(i)) {
-        if (packed_->kind(i) == PackedValues::Kind::Text)
-            return packed_->text(i);
-        if (packed_->kind(i) == PackedValues::Kind::Null)
+        if (packed_.kind(i) == PackedValues::Kind::Text)
+            return packed_.text(i);
+        if (packed_.kind(i) == PackedValues::Kind::Null)
             return {};
     }
     const QVariant v = valueAt(i);
@@ -119,9 +166,9 @@ QString Row::text(int i) const {
 
 qint64 Row::integer(int i) const {
     if (inPacked(i)) {
-        if (packed_->kind(i) == PackedValues::Kind::Integer)
-            return packed_->integer(i);
-        if (packed_->kind(i) == PackedValues::Kind::Null)
+        if (packed_.kind(i) == PackedValues::Kind::Integer)
+            return packed_.integer(i);
+        if (packed_.kind(i) == PackedValues::Kind::Null)
             return 0;
     }
     const QVariant v = valueAt(i);
@@ -136,13 +183,13 @@ double Row::number(int i) const {
     if (packed_) {
         if (!inPacked(i))
             return 0.0;
-        switch (packed_->kind(i)) {
+        switch (packed_.kind(i)) {
         case PackedValues::Kind::Null:
             return 0.0;
         case PackedValues::Kind::Integer:
-            return static_cast<double>(packed_->integer(i));
+            return static_cast<double>(packed_.integer(i));
         case PackedValues::Kind::Real:
-            return packed_->real(i);
+            return packed_.real(i);
         default:
             break;
         }
@@ -153,9 +200,9 @@ double Row::number(int i) const {
 
 bool Row::boolean(int i) const {
     if (inPacked(i)) {
-        if (packed_->kind(i) == PackedValues::Kind::Integer)
-            return packed_->integer(i) != 0;
-        if (packed_->kind(i) == PackedValues::Kind::Null)
+        if (packed_.kind(i) == PackedValues::Kind::Integer)
+            return packed_.integer(i) != 0;
+        if (packed_.kind(i) == PackedValues::Kind::Null)
             return false;
     }
     const QVariant v = valueAt(i);

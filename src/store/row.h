@@ -11,8 +11,6 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <memory>
-#include <string>
-#include <vector>
 
 // The column names of a result, with the name -> index table built once per
 // statement and shared by all of its rows. Names are found as written first,
@@ -30,23 +28,30 @@ private:
     QHash<QString, int> folded_;
 };
 
-// The values of a row as a statement gave them: numbers as they are, texts as
-// UTF-8 in one buffer. QVariants and QStrings are made only for the values
-// read, so reading many rows costs little more than stepping through them.
+// The values of a row as a statement gave them, in one buffer: a kind and an
+// offset per value, then the payloads (numbers in 8 bytes, texts as UTF-8 and
+// blobs with their length). QVariants and QStrings are made only for the
+// values read, so reading many rows costs little more than stepping through
+// them. Copies share the buffer.
 class PackedValues {
 public:
     enum class Kind : quint8 { Null, Integer, Real, Text, Blob };
 
-    explicit PackedValues(int columns) { cells_.reserve(static_cast<size_t>(columns)); }
-    void addNull() { cells_.push_back({0, 0, Kind::Null}); }
-    void addInteger(qint64 v) { cells_.push_back({v, 0, Kind::Integer}); }
-    void addReal(double v);
-    void addText(const char* utf8, int size) { addBytes(Kind::Text, utf8, size); }
-    void addBlob(const void* data, int size) { addBytes(Kind::Blob, data, size); }
+    PackedValues() = default;
+    // Room for `count` values whose payloads take `payloadBytes` in all
+    // (payloadSize of each); the values are then added in order.
+    PackedValues(int count, qsizetype payloadBytes);
+    static qsizetype payloadSize(Kind kind, int bytes);
+    void addNull() { add(Kind::Null, nullptr, 0); }
+    void addInteger(qint64 v) { add(Kind::Integer, &v, sizeof v); }
+    void addReal(double v) { add(Kind::Real, &v, sizeof v); }
+    void addText(const char* utf8, int size) { add(Kind::Text, utf8, size); }
+    void addBlob(const void* data, int size) { add(Kind::Blob, data, size); }
 
-    int count() const { return static_cast<int>(cells_.size()); }
-    Kind kind(int i) const { return cells_[static_cast<size_t>(i)].kind; }
-    qint64 integer(int i) const { return cells_[static_cast<size_t>(i)].payload; }
+    explicit operator bool() const { return count_ > 0; }
+    int count() const { return count_; }
+    Kind kind(int i) const { return static_cast<Kind>(bytes_[i]); }
+    qint64 integer(int i) const;
     double real(int i) const;
     QString text(int i) const;
     // The value as a QVariant of the type the engine gave: qlonglong, double,
@@ -54,14 +59,14 @@ public:
     QVariant value(int i) const;
 
 private:
-    struct Cell {
-        qint64 payload; // the integer, the double's bits or the offset into bytes_
-        qint32 size;
-        Kind kind;
-    };
-    void addBytes(Kind kind, const void* data, int size);
-    std::vector<Cell> cells_;
-    std::string bytes_;
+    void add(Kind kind, const void* data, int size);
+    const char* payload(int i) const;
+    int byteCount(int i) const;
+
+    QByteArray bytes_;
+    int count_ = 0;
+    int added_ = 0;
+    qsizetype next_ = 0; // where the next payload goes
 };
 
 // One result row, read by column name or by index. Null reads as the empty
@@ -71,7 +76,7 @@ public:
     Row() = default;
     Row(std::shared_ptr<const RowColumns> columns, QVariantList values)
         : columns_(std::move(columns)), values_(std::move(values)) {}
-    Row(std::shared_ptr<const RowColumns> columns, std::shared_ptr<const PackedValues> packed)
+    Row(std::shared_ptr<const RowColumns> columns, PackedValues packed)
         : columns_(std::move(columns)), packed_(std::move(packed)) {}
     // A row built in memory, values as given, in the order of `columns`.
     static Row fromValues(const QStringList& columns, QVariantList values);
@@ -101,9 +106,7 @@ public:
     QDate date(const QString& column) const { return date(indexOf(column)); }
     QDateTime dateTime(const QString& column) const { return dateTime(indexOf(column)); }
 
-    int columnCount() const {
-        return packed_ ? packed_->count() : static_cast<int>(values_.size());
-    }
+    int columnCount() const { return packed_ ? packed_.count() : static_cast<int>(values_.size()); }
     QString columnName(int i) const;
     // Every value at once; a row read from a statement makes the list on the first call.
     const QVariantList& values() const;
@@ -114,9 +117,9 @@ public:
     static QDateTime parseDateTime(const QVariant& v);
 
 private:
-    bool inPacked(int i) const { return packed_ && i >= 0 && i < packed_->count(); }
+    bool inPacked(int i) const { return packed_ && i >= 0 && i < packed_.count(); }
 
     std::shared_ptr<const RowColumns> columns_;
-    std::shared_ptr<const PackedValues> packed_; // a row read from a statement
-    mutable QVariantList values_;                // a row built in memory; else made on demand
+    PackedValues packed_;         // a row read from a statement
+    mutable QVariantList values_; // a row built in memory; else made on demand
 };
