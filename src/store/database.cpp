@@ -69,38 +69,61 @@ PackedValues::Kind valueKind(sqlite3_stmt* stmt, int i) {
     }
 }
 
-// One pass for the kinds and sizes, so the row takes one allocation of its
-// exact size, then one for the values.
+// One pass reads every value and adds up the sizes, so the row takes one
+// allocation of its exact size; the second packs them.
 Row rowOf(sqlite3_stmt* stmt, const std::shared_ptr<const RowColumns>& columns) {
     using Kind = PackedValues::Kind;
+    struct Read {
+        Kind kind;
+        int size;
+        union {
+            qint64 integer;
+            double real;
+            const void* bytes;
+        };
+    };
     const int n = columns->count();
-    thread_local std::vector<Kind> kinds;
-    kinds.resize(static_cast<size_t>(n));
+    thread_local std::vector<Read> read;
+    read.resize(static_cast<size_t>(n));
     qsizetype payload = 0;
     for (int i = 0; i < n; ++i) {
-        const Kind kind = valueKind(stmt, i);
-        kinds[static_cast<size_t>(i)] = kind;
-        if (kind == Kind::Text)
-            sqlite3_column_text(stmt, i);
-        payload += PackedValues::payloadSize(
-            kind, kind == Kind::Text || kind == Kind::Blob ? sqlite3_column_bytes(stmt, i) : 0);
-    }
-    PackedValues values(n, payload);
-    for (int i = 0; i < n; ++i) {
-        switch (kinds[static_cast<size_t>(i)]) {
+        Read& r = read[static_cast<size_t>(i)];
+        r.kind = valueKind(stmt, i);
+        r.size = 0;
+        switch (r.kind) {
         case Kind::Integer:
-            values.addInteger(sqlite3_column_int64(stmt, i));
+            r.integer = sqlite3_column_int64(stmt, i);
             break;
         case Kind::Real:
-            values.addReal(sqlite3_column_double(stmt, i));
+            r.real = sqlite3_column_double(stmt, i);
             break;
-        case Kind::Text: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            values.addText(text, sqlite3_column_bytes(stmt, i));
+        case Kind::Text:
+            r.bytes = sqlite3_column_text(stmt, i);
+            r.size = sqlite3_column_bytes(stmt, i);
+            break;
+        case Kind::Blob:
+            r.bytes = sqlite3_column_blob(stmt, i);
+            r.size = sqlite3_column_bytes(stmt, i);
+            break;
+        case Kind::Null:
             break;
         }
+        payload += PackedValues::payloadSize(r.kind, r.size);
+    }
+    PackedValues values(n, payload);
+    for (const Read& r : read) {
+        switch (r.kind) {
+        case Kind::Integer:
+            values.addInteger(r.integer);
+            break;
+        case Kind::Real:
+            values.addReal(r.real);
+            break;
+        case Kind::Text:
+            values.addText(static_cast<const char*>(r.bytes), r.size);
+            break;
         case Kind::Blob:
-            values.addBlob(sqlite3_column_blob(stmt, i), sqlite3_column_bytes(stmt, i));
+            values.addBlob(r.bytes, r.size);
             break;
         case Kind::Null:
             values.addNull();

@@ -20,13 +20,24 @@ int RowColumns::indexOf(const QString& name) const {
 
 namespace {
 
-using Offset = quint32;
+// Offsets take two bytes in a row of up to 64 KB (nearly every row), else
+// four; the buffer's size tells which.
+constexpr qsizetype kShortRow = 0xffff;
+
+qsizetype offsetSize(qsizetype rowBytes) {
+    return rowBytes <= kShortRow ? 2 : 4;
+}
+
+qsizetype rowBytes(int count, qsizetype payloadBytes) {
+    const qsizetype shortRow = count * qsizetype(1 + 2) + payloadBytes;
+    return shortRow <= kShortRow ? shortRow : count * qsizetype(1 + 4) + payloadBytes;
+}
 
 } // namespace
 
 PackedValues::PackedValues(int count, qsizetype payloadBytes)
-    : bytes_(count * qsizetype(1 + sizeof(Offset)) + payloadBytes, Qt::Uninitialized),
-      count_(count), next_(count * qsizetype(1 + sizeof(Offset))) {}
+    : bytes_(rowBytes(count, payloadBytes), Qt::Uninitialized), count_(count),
+      next_(count * (1 + offsetSize(bytes_.size()))) {}
 
 qsizetype PackedValues::payloadSize(Kind kind, int bytes) {
     switch (kind) {
@@ -45,8 +56,15 @@ qsizetype PackedValues::payloadSize(Kind kind, int bytes) {
 void PackedValues::add(Kind kind, const void* data, int size) {
     char* out = bytes_.data();
     out[added_] = static_cast<char>(kind);
-    const auto offset = static_cast<Offset>(next_);
-    std::memcpy(out + count_ + added_ * qsizetype(sizeof(Offset)), &offset, sizeof offset);
+    const qsizetype width = offsetSize(bytes_.size());
+    char* offsetAt = out + count_ + added_ * width;
+    if (width == 2) {
+        const auto offset = static_cast<quint16>(next_);
+        std::memcpy(offsetAt, &offset, sizeof offset);
+    } else {
+        const auto offset = static_cast<quint32>(next_);
+        std::memcpy(offsetAt, &offset, sizeof offset);
+    }
     ++added_;
     if (kind == Kind::Text || kind == Kind::Blob) {
         const qint32 n = size;
@@ -59,9 +77,15 @@ void PackedValues::add(Kind kind, const void* data, int size) {
 }
 
 const char* PackedValues::payload(int i) const {
-    Offset offset = 0;
-    std::memcpy(&offset, bytes_.constData() + count_ + i * qsizetype(sizeof(Offset)),
-                sizeof offset);
+    const qsizetype width = offsetSize(bytes_.size());
+    const char* offsetAt = bytes_.constData() + count_ + i * width;
+    if (width == 2) {
+        quint16 offset = 0;
+        std::memcpy(&offset, offsetAt, sizeof offset);
+        return bytes_.constData() + offset;
+    }
+    quint32 offset = 0;
+    std::memcpy(&offset, offsetAt, sizeof offset);
     return bytes_.constData() + offset;
 }
 

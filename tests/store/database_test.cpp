@@ -210,3 +210,12 @@ TEST_F(DatabaseTest, ReadRowsAnswerLikeTheSameValuesHeldInMemory) {
     EXPECT_TRUE(read.isNull(-1));
     EXPECT_TRUE(read.text(99).isEmpty());
 }
+
+TEST_F(DatabaseTest, ARowPast64KilobytesReadsWhole) {
+    const QString memo(70000, QChar(u'栋'));
+    const Row r = *db->selectOne("select ? as a, ? as memo, ? as b, ? as c", {1, memo, 2.5, "x"});
+    EXPECT_EQ(r.integer("a"), 1);
+    EXPECT_EQ(r.text("memo"), memo);
+    EXPECT_EQ(r.number("b"), 2.5);
+    EXPECT_EQ(r.text("c"), QStringLiteral("x"));
+}
