@@ -54,81 +54,31 @@ std::shared_ptr<const RowColumns> columnsOf(sqlite3_stmt* stmt) {
     return std::make_shared<const RowColumns>(std::move(names));
 }
 
-PackedValues::Kind valueKind(sqlite3_stmt* stmt, int i) {
+QVariant columnValue(sqlite3_stmt* stmt, int i) {
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_INTEGER:
-        return PackedValues::Kind::Integer;
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
     case SQLITE_FLOAT:
-        return PackedValues::Kind::Real;
-    case SQLITE_TEXT:
-        return PackedValues::Kind::Text;
-    case SQLITE_BLOB:
-        return PackedValues::Kind::Blob;
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
+    }
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, i)));
+    }
     default:
-        return PackedValues::Kind::Null;
+        return {};
     }
 }
 
-// One pass reads every value and adds up the sizes, so the row takes one
-// allocation of its exact size; the second packs them.
 Row rowOf(sqlite3_stmt* stmt, const std::shared_ptr<const RowColumns>& columns) {
-    using Kind = PackedValues::Kind;
-    struct Read {
-        Kind kind;
-        int size;
-        union {
-            qint64 integer;
-            double real;
-            const void* bytes;
-        };
-    };
     const int n = columns->count();
-    thread_local std::vector<Read> read;
-    read.resize(static_cast<size_t>(n));
-    qsizetype payload = 0;
-    for (int i = 0; i < n; ++i) {
-        Read& r = read[static_cast<size_t>(i)];
-        r.kind = valueKind(stmt, i);
-        r.size = 0;
-        switch (r.kind) {
-        case Kind::Integer:
-            r.integer = sqlite3_column_int64(stmt, i);
-            break;
-        case Kind::Real:
-            r.real = sqlite3_column_double(stmt, i);
-            break;
-        case Kind::Text:
-            r.bytes = sqlite3_column_text(stmt, i);
-            r.size = sqlite3_column_bytes(stmt, i);
-            break;
-        case Kind::Blob:
-            r.bytes = sqlite3_column_blob(stmt, i);
-            r.size = sqlite3_column_bytes(stmt, i);
-            break;
-        case Kind::Null:
-            break;
-        }
-        payload += PackedValues::payloadSize(r.kind, r.size);
-    }
-    PackedValues values(n, payload);
-    for (const Read& r : read) {
-        switch (r.kind) {
-        case Kind::Integer:
-            values.addInteger(r.integer);
-            break;
-        case Kind::Real:
-            values.addReal(r.real);
-            break;
-        case Kind::Text:
-            values.addText(static_cast<const char*>(r.bytes), r.size);
-            break;
-        case Kind::Blob:
-            values.addBlob(r.bytes, r.size);
-            break;
-        case Kind::Null:
-            values.addNull();
-        }
-    }
+    QVariantList values;
+    values.reserve(n);
+    for (int i = 0; i < n; ++i)
+        values << columnValue(stmt, i);
     return Row(columns, std::move(values));
 }
 

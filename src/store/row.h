@@ -28,47 +28,6 @@ private:
     QHash<QString, int> folded_;
 };
 
-// The values of a row as a statement gave them, in one buffer: a kind and an
-// offset per value, then the payloads (numbers in 8 bytes, texts as UTF-8 and
-// blobs with their length). QVariants and QStrings are made only for the
-// values read, so reading many rows costs little more than stepping through
-// them. Copies share the buffer.
-class PackedValues {
-public:
-    enum class Kind : quint8 { Null, Integer, Real, Text, Blob };
-
-    PackedValues() = default;
-    // Room for `count` values whose payloads take `payloadBytes` in all
-    // (payloadSize of each); the values are then added in order.
-    PackedValues(int count, qsizetype payloadBytes);
-    static qsizetype payloadSize(Kind kind, int bytes);
-    void addNull() { add(Kind::Null, nullptr, 0); }
-    void addInteger(qint64 v) { add(Kind::Integer, &v, sizeof v); }
-    void addReal(double v) { add(Kind::Real, &v, sizeof v); }
-    void addText(const char* utf8, int size) { add(Kind::Text, utf8, size); }
-    void addBlob(const void* data, int size) { add(Kind::Blob, data, size); }
-
-    explicit operator bool() const { return count_ > 0; }
-    int count() const { return count_; }
-    Kind kind(int i) const { return static_cast<Kind>(bytes_[i]); }
-    qint64 integer(int i) const;
-    double real(int i) const;
-    QString text(int i) const;
-    // The value as a QVariant of the type the engine gave: qlonglong, double,
-    // QString, QByteArray or null.
-    QVariant value(int i) const;
-
-private:
-    void add(Kind kind, const void* data, int size);
-    const char* payload(int i) const;
-    int byteCount(int i) const;
-
-    QByteArray bytes_;
-    int count_ = 0;
-    int added_ = 0;
-    qsizetype next_ = 0; // where the next payload goes
-};
-
 // One result row, read by column name or by index. Null reads as the empty
 // text, 0 or false, the way every caller of the store expects.
 class Row {
@@ -76,8 +35,6 @@ public:
     Row() = default;
     Row(std::shared_ptr<const RowColumns> columns, QVariantList values)
         : columns_(std::move(columns)), values_(std::move(values)) {}
-    Row(std::shared_ptr<const RowColumns> columns, PackedValues packed)
-        : columns_(std::move(columns)), packed_(std::move(packed)) {}
     // A row built in memory, values as given, in the order of `columns`.
     static Row fromValues(const QStringList& columns, QVariantList values);
     // The map's values under `columns` (all keys when empty).
@@ -86,14 +43,14 @@ public:
     int indexOf(const QString& column) const { return columns_ ? columns_->indexOf(column) : -1; }
     bool has(const QString& column) const { return indexOf(column) >= 0; }
 
-    bool isNull(int i) const;
+    bool isNull(int i) const { return valueAt(i).isNull(); }
     QVariant valueAt(int i) const;
     QString text(int i) const;
     qint64 integer(int i) const;
     double number(int i) const;
     Money money(int i) const { return Money::fromYuan(number(i)); }
     bool boolean(int i) const;
-    QDate date(int i) const;
+    QDate date(int i) const { return parseDate(valueAt(i)); }
     QDateTime dateTime(int i) const { return parseDateTime(valueAt(i)); }
 
     bool isNull(const QString& column) const { return isNull(indexOf(column)); }
@@ -106,10 +63,9 @@ public:
     QDate date(const QString& column) const { return date(indexOf(column)); }
     QDateTime dateTime(const QString& column) const { return dateTime(indexOf(column)); }
 
-    int columnCount() const { return packed_ ? packed_.count() : static_cast<int>(values_.size()); }
+    int columnCount() const { return static_cast<int>(values_.size()); }
     QString columnName(int i) const;
-    // Every value at once; a row read from a statement makes the list on the first call.
-    const QVariantList& values() const;
+    const QVariantList& values() const { return values_; }
     const std::shared_ptr<const RowColumns>& columns() const { return columns_; }
 
     // Parses the stored forms "yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss" and ISO text.
@@ -117,9 +73,6 @@ public:
     static QDateTime parseDateTime(const QVariant& v);
 
 private:
-    bool inPacked(int i) const { return packed_ && i >= 0 && i < packed_.count(); }
-
     std::shared_ptr<const RowColumns> columns_;
-    PackedValues packed_;         // a row read from a statement
-    mutable QVariantList values_; // a row built in memory; else made on demand
+    QVariantList values_;
 };
