@@ -25,9 +25,6 @@ public:
     // Equality of two texts ignoring the case of ASCII letters, the way codes,
     // names and logins compare.
     virtual QString sameText(const QString& a, const QString& b) const = 0;
-    // A column whose index the planner must not pick for this condition: a
-    // list of ids elsewhere in the same where clause is the better way in.
-    virtual QString unindexed(const QString& column) const = 0;
     // True when a text expression is null or empty.
     QString isEmpty(const QString& text) const {
         return QStringLiteral("coalesce(%1,'')=''").arg(text);

@@ -40,9 +40,6 @@ public:
     QString boolean(bool value) const override {
         return value ? QStringLiteral("1") : QStringLiteral("0");
     }
-    // A unary plus makes the column an expression no index serves; on the
-    // INTEGER columns it is used for it compares the same.
-    QString unindexed(const QString& column) const override { return QLatin1Char('+') + column; }
     // NOCASE folds ASCII letters only, so 张三 and 張三 stay different.
     QString sameText(const QString& a, const QString& b) const override {
         return QStringLiteral("(%1)=(%2) collate nocase").arg(a, b);

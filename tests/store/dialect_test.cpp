@@ -34,21 +34,3 @@ TEST(Dialect, DateExpressionsMatchTheJetMeaning) {
     EXPECT_EQ(db->scalar("select " + d.isEmpty("?"), {QVariant()}).toInt(), 1);
     EXPECT_EQ(db->scalar("select count(*) from baseinfo" + d.limit1()).toInt(), 0);
 }
-
-TEST(Dialect, AnUnindexedFlagSelectsTheSameRowsWithoutItsIndex) {
-    TempData data;
-    auto db = data.openDb();
-    const Dialect& d = db->dialect();
-    db->exec("create table t(id integer primary key, flag integer)");
-    db->exec("create index ix_t_flag on t(flag)");
-    for (const QVariant& flag :
-         {QVariant(2), QVariant("2"), QVariant(2.0), QVariant("2x"), QVariant(3), QVariant()})
-        db->exec("insert into t(flag) values(?)", {flag});
-    const QString where = " from t where " + d.unindexed("flag") + "=2 and id in (1,2,3,4,5,6)";
-    EXPECT_EQ(db->scalar("select group_concat(id)" + where).toString(),
-              db->scalar("select group_concat(id) from t where flag=2").toString());
-    QStringList plan;
-    for (const Row& r : db->select("explain query plan select id" + where))
-        plan << r.text("detail");
-    EXPECT_FALSE(plan.join(' ').contains("ix_t_flag")) << plan.join(' ').toStdString();
-}
