@@ -174,9 +174,10 @@ public:
         std::printf("\n%d rooms, bills of %lld columns (medians of %zu rounds, range):\n", kRooms,
                     static_cast<long long>(billOfFirstRoom().size()), base->second.size());
         line("C API, prepared once, one transaction", base->second, ceilingMs, 0);
-        line("Database::insert (bare insert)", times_.at("BM_BareInsert"), ceilingMs, 1.5);
-        line("bill run (read ahead + prefill + compute + insert)",
-             times_.at("BM_PrefillComputeInsert"), ceilingMs, 4);
+        if (const auto r = times_.find("BM_BareInsert"); r != times_.end())
+            line("Database::insert (bare insert)", r->second, ceilingMs, 1.5);
+        if (const auto r = times_.find("BM_PrefillComputeInsert"); r != times_.end())
+            line("bill run (read ahead + prefill + compute + insert)", r->second, ceilingMs, 4);
     }
 
 private:

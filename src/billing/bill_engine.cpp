@@ -11,10 +11,6 @@ namespace billing {
 
 namespace {
 
-QString col(const char* name) {
-    return QString::fromLatin1(name);
-}
-
 // The bill columns the operator or the caller fills in that the engine reads.
 const QStringList& typedColumns() {
     static const QStringList columns = [] {
@@ -32,7 +28,8 @@ const QStringList& typedColumns() {
 // are 0 on a new bill; a bill edited or reopened keeps them in its total.
 const QStringList& totalColumns() {
     static const QStringList columns = [] {
-        QStringList c{col("fwzj"), col("up_yskye"), col("znj"), col("ft_sf"), col("ft_df")};
+        QStringList c{QStringLiteral("fwzj"), QStringLiteral("up_yskye"), QStringLiteral("znj"),
+                      QStringLiteral("ft_sf"), QStringLiteral("ft_df")};
         for (const QString& fee : billFeeColumns())
             c << fee;
         for (Meter m : kMeters)
@@ -99,7 +96,7 @@ void writeMeter(BillRow& bill, Meter meter, const MeterCharge& charge, const Met
         bill.insert(c.billPrice, rates.price);
     putMoney(bill, c.charge, charge.charge);
     if (meter == Meter::Electricity)
-        bill.insert(col("zjdf"), charge.extraUnits);
+        bill.insert(QStringLiteral("zjdf"), charge.extraUnits);
 }
 
 } // namespace
@@ -150,7 +147,8 @@ bool Tclass_ctr_CB::PrefillReading(BillRow& bill, const QString& month, qint64 r
     if (!day || !monthDate.isValid())
         return false;
     const QString prevCycle = cycle.isEmpty() ? monthlyCycle() : cycle;
-    bill.insert(col("upthismonth"), PrevPeriodMonth(month, prevCycle, !settings_.login.qxcb));
+    bill.insert(QStringLiteral("upthismonth"),
+                PrevPeriodMonth(month, prevCycle, !settings_.login.qxcb));
 
     const std::optional<Row> base = reads_->prefillBase(roomId);
     const PrefillBase start = base ? prefillBase(*base) : PrefillBase{};
@@ -169,31 +167,32 @@ bool Tclass_ctr_CB::PrefillReading(BillRow& bill, const QString& month, qint64 r
         bill.insert(c.reading, readings[index(m)]);
         bill.insert(c.previousUsage, usages[index(m)]);
     }
-    putDate(bill, col("up_cbdatetime"), readingDate);
-    putMoney(bill, col("up_yskye"), start.balance);
+    putDate(bill, QStringLiteral("up_cbdatetime"), readingDate);
+    putMoney(bill, QStringLiteral("up_yskye"), start.balance);
 
     const QDate periodStart = day->in(monthDate);
     const std::optional<int> months = CycleMonths(cycle);
-    bill.insert(col("cb_update"), periodStart);
-    bill.insert(col("cb_thisdate"), months ? periodStart.addMonths(*months) : periodStart);
+    bill.insert(QStringLiteral("cb_update"), periodStart);
+    bill.insert(QStringLiteral("cb_thisdate"),
+                months ? periodStart.addMonths(*months) : periodStart);
     return true;
 }
 
 ComputeOutcome Tclass_ctr_CB::ComputeBill(BillRow& bill, qint64 roomId, const QString& month) {
     const Lease lease = readLease(roomId);
     const TenancyTerms& tenancy = lease.tenancy;
-    bill.insert(col("jzlx"), tenancy.cycle);
-    putDate(bill, col("enddate"), tenancy.end);
-    bill.insert(col("bm_id"), lease.room.order);
-    bill.insert(col("hth"), tenancy.contract);
+    bill.insert(QStringLiteral("jzlx"), tenancy.cycle);
+    putDate(bill, QStringLiteral("enddate"), tenancy.end);
+    bill.insert(QStringLiteral("bm_id"), lease.room.order);
+    bill.insert(QStringLiteral("hth"), tenancy.contract);
 
     const RentDue rent = billRent(lease.room, month, tenancy.cycle);
-    putMoney(bill, col("fwzj_new"), lease.billedRoom().rent);
-    putMoney(bill, col("fwzj"), rent.rent);
-    bill.insert(col("kh_id"), lease.billedTenancy().clientId);
-    bill.insert(col("jfdate"), lease.billedTenancy().payday.toInt());
+    putMoney(bill, QStringLiteral("fwzj_new"), lease.billedRoom().rent);
+    putMoney(bill, QStringLiteral("fwzj"), rent.rent);
+    bill.insert(QStringLiteral("kh_id"), lease.billedTenancy().clientId);
+    bill.insert(QStringLiteral("jfdate"), lease.billedTenancy().payday.toInt());
     const QDate monthDate = monthStart(month);
-    bill.insert(col("jfdate1"),
+    bill.insert(QStringLiteral("jfdate1"),
                 monthDate.isValid()
                     ? QStringLiteral("%1").arg(monthDate.daysInMonth(), 2, 10, QLatin1Char('0'))
                     : QString());
@@ -202,14 +201,14 @@ ComputeOutcome Tclass_ctr_CB::ComputeBill(BillRow& bill, qint64 roomId, const QS
         billFees(lease.billedRoom(), lease.billedTenancy().cycle, rent.due, settings_);
     for (std::size_t i = 0; i < kFeeCount; ++i)
         putMoney(bill, billFeeColumns()[i], fees[i]);
-    putMoney(bill, col("dsf1"), fees[0]);
-    putMoney(bill, col("swf1"), fees[1]);
+    putMoney(bill, QStringLiteral("dsf1"), fees[0]);
+    putMoney(bill, QStringLiteral("swf1"), fees[1]);
 
     writeTenant(bill, lease);
     const QString failure = chargeMeters(bill, lease);
     if (!failure.isEmpty())
         return {false, failure, rent.due};
-    putMoney(bill, col("up_yskye"), lease.room.balance);
+    putMoney(bill, QStringLiteral("up_yskye"), lease.room.balance);
     writeTotals(bill);
     return {true, QString(), rent.due};
 }
@@ -218,10 +217,10 @@ void Tclass_ctr_CB::writeTenant(BillRow& bill, const Lease& lease) {
     const qint64 clientId = lease.billedTenancy().clientId;
     const std::optional<Row> client = clientId != 0 ? reads_->client(clientId) : std::nullopt;
     const ClientDetails details = client ? clientDetails(*client) : ClientDetails{};
-    bill.insert(col("lxr"), details.name);
-    bill.insert(col("lxdh"), details.phone);
-    bill.insert(col("sfzh"), details.idCard);
-    bill.insert(col("sflx_type"), details.paymentMethod);
+    bill.insert(QStringLiteral("lxr"), details.name);
+    bill.insert(QStringLiteral("lxdh"), details.phone);
+    bill.insert(QStringLiteral("sfzh"), details.idCard);
+    bill.insert(QStringLiteral("sflx_type"), details.paymentMethod);
 }
 
 QString Tclass_ctr_CB::chargeMeters(BillRow& bill, const Lease& lease) {
@@ -245,9 +244,9 @@ QString Tclass_ctr_CB::chargeMeters(BillRow& bill, const Lease& lease) {
 
 void Tclass_ctr_CB::writeTotals(BillRow& bill) const {
     const Money total = BillTotal(bill);
-    putMoney(bill, col("zj"), total);
-    putMoney(bill, col("ysje"), total);
-    putMoney(bill, col("ssje"), total);
+    putMoney(bill, QStringLiteral("zj"), total);
+    putMoney(bill, QStringLiteral("ysje"), total);
+    putMoney(bill, QStringLiteral("ssje"), total);
 }
 
 Money Tclass_ctr_CB::BillRent(qint64 roomId, const QString& month, const QString& cycle) {
@@ -260,10 +259,12 @@ Money Tclass_ctr_CB::EscalatedBillRent(BillRow& bill, qint64 roomId, const QStri
     if (!settings_.login.isDz || !lease.room.isRoom)
         return billRent(lease.room, month, cycle).rent;
     const std::optional<Row> steps = reads_->roomSteps(roomId);
-    const Row target = rowOf(bill, {col("jzlx"), col("zjyxq"), col("cb_update")});
-    const EscalatedBill escalated = escalatedBillRent(
-        lease.room, steps ? roomSteps(*steps) : RoomSteps{}, month, cycle, target.text(col("jzlx")),
-        target.date(col("zjyxq")), target.date(col("cb_update")));
+    const Row target =
+        rowOf(bill, {QStringLiteral("jzlx"), QStringLiteral("zjyxq"), QStringLiteral("cb_update")});
+    const EscalatedBill escalated =
+        escalatedBillRent(lease.room, steps ? roomSteps(*steps) : RoomSteps{}, month, cycle,
+                          target.text(QStringLiteral("jzlx")), target.date(QStringLiteral("zjyxq")),
+                          target.date(QStringLiteral("cb_update")));
     if (escalated.split)
         escalated.split->writeTo(bill);
     return escalated.rent;
@@ -272,8 +273,8 @@ Money Tclass_ctr_CB::EscalatedBillRent(BillRow& bill, qint64 roomId, const QStri
 void Tclass_ctr_CB::ApplyEscalatedRent(BillRow& bill, qint64 roomId, const QString& month) {
     if (!settings_.login.isDz)
         return;
-    const QString cycle = bill.value(col("jzlx")).toString();
-    putMoney(bill, col("fwzj"), EscalatedBillRent(bill, roomId, month, cycle));
+    const QString cycle = bill.value(QStringLiteral("jzlx")).toString();
+    putMoney(bill, QStringLiteral("fwzj"), EscalatedBillRent(bill, roomId, month, cycle));
     writeTotals(bill);
 }
 

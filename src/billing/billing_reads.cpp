@@ -94,6 +94,7 @@ void BillingReads::readAhead(const std::vector<qint64>& roomIds) {
     }
     const QString yes = db_.dialect().boolean(true);
     const QString fw = QStringLiteral("fw_id");
+    const QString batchId = QStringLiteral("batch_id");
     forChunks(db_,
               QStringLiteral("select %2 from client_into where istrue=%3 and fw_id in (%1)"
                              " order by fw_id,id")
@@ -102,35 +103,39 @@ void BillingReads::readAhead(const std::vector<qint64>& roomIds) {
     forChunks(db_,
               QStringLiteral("select %2,id as batch_id from baseinfo where id in (%1)")
                   .arg(QStringLiteral("%1"), columnList(roomRatesColumns())),
-              roomIds, [&](const Row& r) { keepFirst(batch->rooms, r.integer("batch_id"), r); });
+              roomIds, [&](const Row& r) { keepFirst(batch->rooms, r.integer(batchId), r); });
     forChunks(db_,
               QStringLiteral("select %2,b.yskye as jy,a.fw_id as batch_id from client_into a,"
                              "baseinfo b where a.fw_id=b.id and a.istrue=%3 and a.fw_id in (%1)"
                              " order by a.fw_id,a.id")
                   .arg(QStringLiteral("%1"), prefixed(QStringLiteral("a"), readingColumns()), yes),
               roomIds,
-              [&](const Row& r) { keepFirst(batch->prefillBases, r.integer("batch_id"), r); });
+              [&](const Row& r) { keepFirst(batch->prefillBases, r.integer(batchId), r); });
+    // The flag conditions hold for most rows; their indexes would visit every
+    // paid bill (every client) once per chunk. A unary plus keeps the value
+    // (the columns are INTEGER, so it compares the same) but no index serves it.
     forChunks(db_,
               QStringLiteral("select %2,fw_id as batch_id,lxr as batch_lxr from cb where"
-                             " isover=%3 and istrue=%3 and fw_id in (%1)"
+                             " +isover=%3 and +istrue=%3 and fw_id in (%1)"
                              " order by fw_id,lxr,thismonth desc")
                   .arg(QStringLiteral("%1"), columnList(paidBillColumns()), yes),
               roomIds, [&](const Row& r) {
-                  const QPair<qint64, QString> key{r.integer("batch_id"), r.text("batch_lxr")};
+                  const QPair<qint64, QString> key{r.integer(batchId),
+                                                   r.text(QStringLiteral("batch_lxr"))};
                   if (!batch->paidBills.contains(key))
                       batch->paidBills.insert(key, r);
               });
     std::vector<qint64> clientIds;
     for (const Row& t : std::as_const(batch->tenancies))
-        if (const qint64 id = t.integer("kh_id"); id != 0 && !batch->clientIds.contains(id)) {
+        if (const qint64 id = t.integer(QStringLiteral("kh_id"));
+            id != 0 && !batch->clientIds.contains(id)) {
             batch->clientIds.insert(id);
             clientIds.push_back(id);
         }
     forChunks(db_,
-              QStringLiteral("select %2,id as batch_id from baseinfo where flag=2 and id in (%1)")
+              QStringLiteral("select %2,id as batch_id from baseinfo where +flag=2 and id in (%1)")
                   .arg(QStringLiteral("%1"), columnList(clientColumns())),
-              clientIds,
-              [&](const Row& r) { keepFirst(batch->clients, r.integer("batch_id"), r); });
+              clientIds, [&](const Row& r) { keepFirst(batch->clients, r.integer(batchId), r); });
     batch->roomIds = QSet<qint64>(roomIds.begin(), roomIds.end());
     batch_ = std::move(batch);
 }

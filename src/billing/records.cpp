@@ -2,6 +2,8 @@
 
 #include "database.h"
 
+#include <algorithm>
+
 namespace billing {
 
 namespace {
@@ -11,8 +13,14 @@ QString s(const char* name) {
 }
 
 std::array<QString, kFeeCount> feeColumns(const char* first, const char* second) {
-    return {s(first),    s(second),   s("field1"), s("field2"),
-            s("field3"), s("field4"), s("field5"), s("field6")};
+    return {s(first),
+            s(second),
+            QStringLiteral("field1"),
+            QStringLiteral("field2"),
+            QStringLiteral("field3"),
+            QStringLiteral("field4"),
+            QStringLiteral("field5"),
+            QStringLiteral("field6")};
 }
 
 QStringList joined(std::initializer_list<QStringList> parts) {
@@ -54,14 +62,14 @@ const MeterColumns& meterColumns(Meter meter) {
     static const std::array<MeterColumns, 4> table = {{
         // reading previous    usage      prev. usage  bill price    charge     replaced    excluded
         // price   loss        extra      minimum      multiplier    min. when replaced, name
-        {s("ls"), s("upls"),   s("lsyl"), s("up_ls1"), s("sfprice"), s("lsfy"), s("isls"),  s("isls"),
-         s("z2"),  s("lssh"),  s("z21"),  s("zd2"),    s("bl2"),     true,  1},
-        {s("rs"), s("uprs"),   s("rsyl"), s("up_rs1"), s("rsprice"), s("rsfy"), s("isrs"),  s("isrs"),
-         s("z1"),  s("rssh"),  s("z11"),  s("zd1"),    s("bl1"),     false, 0},
-        {s("df"), s("upydl"),  s("ydl"),  s("up_db1"), s("dfprice"), s("ydfy"), s("isdb"),  s("isdf"),
-         s("z3"),  s("dbsh"),  s("z31"),  s("zd3"),    s("bl3"),     true,  2},
-        {s("mq"), s("upmqyl"), s("mqyl"), s("up_mq1"), s("mqprice"), s("mqfy"), s("ismq"),  s("ismq"),
-         s("z4"),  s("mqsh"),  s("z41"),  s("zd4"),    s("bl4"),     false, 3},
+        {QStringLiteral("ls"), QStringLiteral("upls"),   QStringLiteral("lsyl"), QStringLiteral("up_ls1"), QStringLiteral("sfprice"), QStringLiteral("lsfy"), QStringLiteral("isls"),  QStringLiteral("isls"),
+         QStringLiteral("z2"),  QStringLiteral("lssh"),  QStringLiteral("z21"),  QStringLiteral("zd2"),    QStringLiteral("bl2"),     true,  1},
+        {QStringLiteral("rs"), QStringLiteral("uprs"),   QStringLiteral("rsyl"), QStringLiteral("up_rs1"), QStringLiteral("rsprice"), QStringLiteral("rsfy"), QStringLiteral("isrs"),  QStringLiteral("isrs"),
+         QStringLiteral("z1"),  QStringLiteral("rssh"),  QStringLiteral("z11"),  QStringLiteral("zd1"),    QStringLiteral("bl1"),     false, 0},
+        {QStringLiteral("df"), QStringLiteral("upydl"),  QStringLiteral("ydl"),  QStringLiteral("up_db1"), QStringLiteral("dfprice"), QStringLiteral("ydfy"), QStringLiteral("isdb"),  QStringLiteral("isdf"),
+         QStringLiteral("z3"),  QStringLiteral("dbsh"),  QStringLiteral("z31"),  QStringLiteral("zd3"),    QStringLiteral("bl3"),     true,  2},
+        {QStringLiteral("mq"), QStringLiteral("upmqyl"), QStringLiteral("mqyl"), QStringLiteral("up_mq1"), QStringLiteral("mqprice"), QStringLiteral("mqfy"), QStringLiteral("ismq"),  QStringLiteral("ismq"),
+         QStringLiteral("z4"),  QStringLiteral("mqsh"),  QStringLiteral("z41"),  QStringLiteral("zd4"),    QStringLiteral("bl4"),     false, 3},
     }};
     // clang-format on
     return table[index(meter)];
@@ -84,8 +92,8 @@ const std::array<QString, kFeeCount>& billFeeColumns() {
 
 RoomRates roomRates(const Row& room) {
     RoomRates r;
-    r.isRoom = room.integer(s("flag")) == 4;
-    r.rent = room.money(s("expand5"));
+    r.isRoom = room.integer(QStringLiteral("flag")) == 4;
+    r.rent = room.money(QStringLiteral("expand5"));
     r.fees = readFees(room, roomFeeColumns());
     for (Meter m : kMeters) {
         const MeterColumns& c = meterColumns(m);
@@ -96,18 +104,19 @@ RoomRates roomRates(const Row& room) {
         rates.minimum = static_cast<int>(room.integer(c.minimum));
         rates.multiplier = room.number(c.multiplier);
     }
-    r.sharedColdWater = room.boolean(s("expand11"));
-    r.coldWaterPerResident = room.money(s("expand12"));
-    r.paidUntil = room.date(s("zjyxq"));
-    r.balance = room.money(s("yskye"));
-    r.order = room.value(s("bm_id"));
+    r.sharedColdWater = room.boolean(QStringLiteral("expand11"));
+    r.coldWaterPerResident = room.money(QStringLiteral("expand12"));
+    r.paidUntil = room.date(QStringLiteral("zjyxq"));
+    r.balance = room.money(QStringLiteral("yskye"));
+    r.order = room.value(QStringLiteral("bm_id"));
     return r;
 }
 
 const QStringList& roomRatesColumns() {
     static const QStringList columns = joined({
-        {s("id"), s("flag"), s("expand5"), s("expand11"), s("expand12"), s("zjyxq"), s("yskye"),
-         s("bm_id")},
+        {QStringLiteral("id"), QStringLiteral("flag"), QStringLiteral("expand5"),
+         QStringLiteral("expand11"), QStringLiteral("expand12"), QStringLiteral("zjyxq"),
+         QStringLiteral("yskye"), QStringLiteral("bm_id")},
         fromArray(roomFeeColumns()),
         meterColumnsOf(&MeterColumns::price),
         meterColumnsOf(&MeterColumns::loss),
@@ -120,12 +129,12 @@ const QStringList& roomRatesColumns() {
 
 RoomSteps roomSteps(const Row& room) {
     RoomSteps r;
-    r.baseRent = room.money(s("expand5"));
+    r.baseRent = room.money(QStringLiteral("expand5"));
     for (std::size_t k = 0; k < r.steps.size(); ++k) {
         const QString n = QString::number(k + 1);
-        r.steps[k].enabled = room.boolean(s("is_dz") + n);
-        r.steps[k].from = room.date(s("dzrq") + n);
-        r.steps[k].rent = room.money(s("dzzj") + n);
+        r.steps[k].enabled = room.boolean(QStringLiteral("is_dz") + n);
+        r.steps[k].from = room.date(QStringLiteral("dzrq") + n);
+        r.steps[k].rent = room.money(QStringLiteral("dzzj") + n);
     }
     return r;
 }
@@ -135,25 +144,25 @@ const QStringList& roomStepsColumns() {
         numbered("is_dz", 1, 6),
         numbered("dzrq", 1, 6),
         numbered("dzzj", 1, 6),
-        {s("expand5")},
+        {QStringLiteral("expand5")},
     });
     return columns;
 }
 
 TenancyTerms tenancyTerms(const Row& tenancy) {
     TenancyTerms t;
-    t.roomId = tenancy.integer(s("fw_id"));
-    t.clientId = tenancy.integer(s("kh_id"));
-    t.clientName = tenancy.text(s("zkhname"));
-    t.contract = tenancy.text(s("hth"));
-    t.cycle = tenancy.text(s("jzlx"));
-    t.payday = tenancy.text(s("jfdate"));
-    t.residents = static_cast<int>(tenancy.integer(s("jznum")));
-    t.start = tenancy.date(s("startdate"));
-    t.end = tenancy.date(s("enddate"));
-    t.paidUntil = tenancy.date(s("zjyxq_zx"));
-    t.firstReading = tenancy.date(s("cs_cb_date"));
-    t.deposits = tenancy.money(s("sbyj"));
+    t.roomId = tenancy.integer(QStringLiteral("fw_id"));
+    t.clientId = tenancy.integer(QStringLiteral("kh_id"));
+    t.clientName = tenancy.text(QStringLiteral("zkhname"));
+    t.contract = tenancy.text(QStringLiteral("hth"));
+    t.cycle = tenancy.text(QStringLiteral("jzlx"));
+    t.payday = tenancy.text(QStringLiteral("jfdate"));
+    t.residents = static_cast<int>(tenancy.integer(QStringLiteral("jznum")));
+    t.start = tenancy.date(QStringLiteral("startdate"));
+    t.end = tenancy.date(QStringLiteral("enddate"));
+    t.paidUntil = tenancy.date(QStringLiteral("zjyxq_zx"));
+    t.firstReading = tenancy.date(QStringLiteral("cs_cb_date"));
+    t.deposits = tenancy.money(QStringLiteral("sbyj"));
     t.fees = readFees(tenancy, checkinFeeColumns());
     for (Meter m : kMeters) {
         t.readings[index(m)] = tenancy.number(meterColumns(m).reading);
@@ -164,8 +173,11 @@ TenancyTerms tenancyTerms(const Row& tenancy) {
 
 const QStringList& tenancyColumns() {
     static const QStringList columns = joined({
-        {s("id"), s("fw_id"), s("kh_id"), s("zkhname"), s("hth"), s("jzlx"), s("jfdate"),
-         s("jznum"), s("startdate"), s("enddate"), s("zjyxq_zx"), s("cs_cb_date"), s("sbyj")},
+        {QStringLiteral("id"), QStringLiteral("fw_id"), QStringLiteral("kh_id"),
+         QStringLiteral("zkhname"), QStringLiteral("hth"), QStringLiteral("jzlx"),
+         QStringLiteral("jfdate"), QStringLiteral("jznum"), QStringLiteral("startdate"),
+         QStringLiteral("enddate"), QStringLiteral("zjyxq_zx"), QStringLiteral("cs_cb_date"),
+         QStringLiteral("sbyj")},
         fromArray(checkinFeeColumns()),
         meterColumnsOf(&MeterColumns::reading),
         meterColumnsOf(&MeterColumns::excluded),
@@ -177,18 +189,19 @@ PrefillBase prefillBase(const Row& tenancyWithRoom) {
     PrefillBase b;
     for (Meter m : kMeters)
         b.readings[index(m)] = tenancyWithRoom.number(meterColumns(m).reading);
-    b.firstReading = tenancyWithRoom.date(s("cs_cb_date"));
-    b.balance = tenancyWithRoom.money(s("jy"));
+    b.firstReading = tenancyWithRoom.date(QStringLiteral("cs_cb_date"));
+    b.balance = tenancyWithRoom.money(QStringLiteral("jy"));
     return b;
 }
 
 ClientDetails clientDetails(const Row& client) {
-    return {client.text(s("name")), client.text(s("expand4")), client.text(s("expand2")),
-            client.value(s("sbsl1"))};
+    return {client.text(QStringLiteral("name")), client.text(QStringLiteral("expand4")),
+            client.text(QStringLiteral("expand2")), client.value(QStringLiteral("sbsl1"))};
 }
 
 const QStringList& clientColumns() {
-    static const QStringList columns = {s("name"), s("expand4"), s("expand2"), s("sbsl1")};
+    static const QStringList columns = {QStringLiteral("name"), QStringLiteral("expand4"),
+                                        QStringLiteral("expand2"), QStringLiteral("sbsl1")};
     return columns;
 }
 
@@ -198,7 +211,7 @@ PaidBill paidBill(const Row& bill) {
         b.readings[index(m)] = bill.number(meterColumns(m).reading);
         b.usages[index(m)] = bill.number(meterColumns(m).usage);
     }
-    b.readingDate = bill.date(s("cbdatetime"));
+    b.readingDate = bill.date(QStringLiteral("cbdatetime"));
     return b;
 }
 
@@ -206,7 +219,7 @@ const QStringList& paidBillColumns() {
     static const QStringList columns = joined({
         meterColumnsOf(&MeterColumns::reading),
         meterColumnsOf(&MeterColumns::usage),
-        {s("cbdatetime")},
+        {QStringLiteral("cbdatetime")},
     });
     return columns;
 }
@@ -224,14 +237,18 @@ Row rowOf(const QVariantMap& record, const QStringList& columns) {
         values << Database::toStored(record.value(column));
     // The engine views every bill through the same few column lists: their
     // name tables are made once, not per bill.
-    thread_local QHash<QStringList, std::shared_ptr<const RowColumns>> tables;
-    auto it = tables.constFind(columns);
-    if (it == tables.cend()) {
-        if (tables.size() > 64)
+    // The lists are mostly the same static ones, which compare equal at once
+    // by their shared data; hashing every name per bill cost more.
+    thread_local std::vector<std::pair<QStringList, std::shared_ptr<const RowColumns>>> tables;
+    auto it = std::find_if(tables.begin(), tables.end(),
+                           [&](const auto& t) { return t.first == columns; });
+    if (it == tables.end()) {
+        if (tables.size() >= 64)
             tables.clear();
-        it = tables.insert(columns, std::make_shared<const RowColumns>(columns));
+        tables.emplace_back(columns, std::make_shared<const RowColumns>(columns));
+        it = tables.end() - 1;
     }
-    return Row(*it, std::move(values));
+    return Row(it->second, std::move(values));
 }
 
 } // namespace billing

@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "failure_log.h"
+#include "stored_dates.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -205,7 +206,7 @@ QVariant Database::toStored(const QVariant& v) {
         return v;
     switch (v.typeId()) {
     case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return storedDates::text(v.toDate());
     case QMetaType::QDateTime:
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     case QMetaType::Bool:
@@ -258,6 +259,10 @@ void Database::configure(bool quickCheck) {
         }
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        // The default 2 MB page cache makes a batch read over a few thousand
+        // rooms go back to the file for most rows; 32 MB holds a large
+        // landlord's working set.
+        exec(QStringLiteral("PRAGMA cache_size=-32768"));
     } catch (const DbError& e) {
         if (e.kind() == DbError::Kind::Corrupt)
             throw DbError(QStringLiteral("不是本程序的数据库文件，或文件已损坏: %1").arg(path_), {},

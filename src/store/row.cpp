@@ -1,5 +1,7 @@
 #include "row.h"
 
+#include "stored_dates.h"
+
 RowColumns::RowColumns(QStringList names) : names_(std::move(names)) {
     // The first of repeated names wins, as a reader of "a.*, b.id" expects.
     for (int i = static_cast<int>(names_.size()) - 1; i >= 0; --i) {
@@ -72,7 +74,7 @@ QDate Row::parseDate(const QVariant& v) {
         return v.toDate();
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
-    return QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    return storedDates::parse(v.toString());
 }
 
 QDateTime Row::parseDateTime(const QVariant& v) {

@@ -501,3 +501,23 @@ TEST_F(BillingEngine, ReadAheadMakesTheSameBillsInAFewStatements) {
         EXPECT_EQ(got[i], expected[i]) << "room " << rooms[i];
     EXPECT_DOUBLE_EQ(num(got[0], "upls"), 18);
 }
+
+// The flags of the batch reads hold for most rows: searched by their indexes,
+// a run over thousands of rooms reads every paid bill once per chunk of ids.
+TEST_F(BillingEngine, ReadAheadSearchesByTheIdListsNotByTheFlagIndexes) {
+    rent();
+    QStringList statements;
+    fx.db().setStatementObserver([&](const QString& sql) { statements << sql; });
+    Tclass_ctr_CB(fx.db(), settings).readAhead({room});
+    fx.db().setStatementObserver({});
+    ASSERT_GE(statements.size(), 5);
+    for (const QString& sql : statements) {
+        const QVariantList ids(sql.count(QLatin1Char('?')), room);
+        QStringList plan;
+        for (const Row& r : fx.db().select("explain query plan " + sql, ids))
+            plan << r.text("detail");
+        const QString shown = plan.join(QStringLiteral("; "));
+        EXPECT_FALSE(shown.contains("ix_cb_open") || shown.contains("ix_baseinfo_flag_rented"))
+            << shown.toStdString();
+    }
+}
