@@ -1,5 +1,6 @@
 #include "cli_commands.h"
 
+#include "cli_checkin.h"
 #include "cli_support.h"
 
 #include "cli_collect.h"
@@ -151,6 +152,7 @@ const std::vector<CliCommand>& commands() {
          "          [--date yyyy-MM-dd] [--method 收费方式] [--memo TEXT]  中途补交费用：\n"
          "          收取房号的结余及所列费用(实收默认为全部应收)，输出补交费用单据",
          feeCommand},
+        {"checkin", checkinUsage(), checkinCommand},
     };
     return all;
 }

@@ -119,3 +119,17 @@ TEST_F(LoginTest, TheLastCodeIsRemembered) {
     TDM again(data.path(), clock);
     EXPECT_EQ(rememberedLoginCode(again), "张三");
 }
+
+TEST_F(LoginTest, TheCommandLineSignsInWithThePasswordAndWithoutHousekeeping) {
+    addOperator(50, "zhang", "secret", "张三", true);
+    dm->db()->exec("insert into baseinfo(id,flag,code,expand10,yskye) values(60,4,'A#1',0,99)");
+    const Outcome wrong = signInOperator(*dm, "zhang", "guess");
+    EXPECT_FALSE(wrong.ok);
+    EXPECT_EQ(wrong.message, "密码错误!");
+    EXPECT_FALSE(dm->session().mayOperateData());
+
+    ASSERT_TRUE(signInOperator(*dm, "ZHANG", "secret").ok);
+    EXPECT_EQ(dm->session().operatorName, "张三");
+    EXPECT_TRUE(dm->session().mayOperateData());
+    EXPECT_EQ(dm->db()->scalar("select yskye from baseinfo where id=60").toDouble(), 99.0);
+}

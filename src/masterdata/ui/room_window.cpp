@@ -364,6 +364,8 @@ void TfrmFw::setupMenu() {
     };
     addAction("actForcedChange", "强行变更", [this] { openForcedChange(); });
     addAction("actSpecialMark", "房屋特殊标志", [this] { openSpecialMark(); });
+    addAction("actReserve", "订房登记", [this] { reserve(); });
+    addAction("actSwapRoom", "平行换房", [this] { swapRoom(); });
     addAction("actRenumber", "同步更改房号", [this] { openRenumber(); });
     addAction("actExport", "Excel导出", [this] { grid_->requestExport(); });
     addAction("actColumns", "定义显示字段", [this] { defineColumns(); });

@@ -85,6 +85,8 @@ private:
     void openForcedChange();
     void openSpecialMark();
     void openRenumber();
+    void reserve();
+    void swapRoom();
     void buildingLeft();
 
     RoomFilter searchFilter() const;

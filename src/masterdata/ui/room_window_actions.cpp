@@ -290,3 +290,38 @@ void TfrmFw::openRenumber() {
         reloadAndSelect(searchFilter(), room.id);
     }
 }
+
+void TfrmFw::reserve() {
+    if (!dm_.session().has(QStringLiteral("isby30"))) {
+        prompt_.warning(QStringLiteral("你没有订房权力，不能进行操作！"));
+        return;
+    }
+    const RoomContext room = context();
+    if (room.id == 0)
+        return;
+    if (!openers_.reserve) {
+        prompt_.warning(functions::kNoFunction);
+        return;
+    }
+    openers_.reserve(room);
+    reloadAndSelect(searchFilter(), room.id);
+}
+
+void TfrmFw::swapRoom() {
+    const auto row = currentRow();
+    if (!row) {
+        prompt_.warning(QStringLiteral("请选择!"));
+        return;
+    }
+    if (!row->boolean(QStringLiteral("expand10"))) {
+        prompt_.warning(row->text(QStringLiteral("code")) + QStringLiteral("还没出租，请核对!"));
+        return;
+    }
+    if (!openers_.swapRoom) {
+        prompt_.warning(functions::kNoFunction);
+        return;
+    }
+    const RoomContext room = context();
+    openers_.swapRoom(room);
+    reloadAndSelect(searchFilter(), room.id);
+}
