@@ -5,6 +5,7 @@
 
 #include "cli_collect.h"
 #include "cli_fee.h"
+#include "cli_settle.h"
 
 #include "auto_backup.h"
 #include "backup_service.h"
@@ -153,6 +154,7 @@ const std::vector<CliCommand>& commands() {
          "          收取房号的结余及所列费用(实收默认为全部应收)，输出补交费用单据",
          feeCommand},
         {"checkin", checkinUsage(), checkinCommand},
+        {"settle", settleUsage(), settleCommand},
     };
     return all;
 }
