@@ -275,11 +275,14 @@ TEST_F(Settlement, AnEditReadsAgainWithoutMovingThePeriod) {
     letRoom();
     const Saved saved = settle("202406");
     ASSERT_TRUE(saved.outcome);
+    // The shared electricity starts again at 0, out of the total too.
+    fx.db().exec("update cb set ft_df=50 where id=?", {saved.id});
     const Saved edited =
         saveEdit(fx.db(), reader, clock, settings, saved.id, readings(0, 0, 200, 0));
     ASSERT_TRUE(edited.outcome) << edited.outcome.message.toStdString();
     EXPECT_DOUBLE_EQ(bill(saved.id, "ydfy").toDouble(), 300);
     EXPECT_DOUBLE_EQ(bill(saved.id, "ysje").toDouble(), 3300);
+    EXPECT_DOUBLE_EQ(bill(saved.id, "ft_df").toDouble(), 0);
     EXPECT_EQ(billDate(saved.id, "cb_update"), QDate(2024, 6, 6));
     EXPECT_EQ(bill(saved.id, "dj_h").toString(), "Sfd0000001");
 }
