@@ -6,6 +6,7 @@
 #include "cli_checkout.h"
 #include "cli_collect.h"
 #include "cli_fee.h"
+#include "cli_settle.h"
 
 #include "auto_backup.h"
 #include "backup_service.h"
@@ -155,6 +156,7 @@ const std::vector<CliCommand>& commands() {
          "          [--date yyyy-MM-dd] [--method 收费方式] [--memo TEXT]  中途补交费用：\n"
          "          收取房号的结余及所列费用(实收默认为全部应收)，输出补交费用单据",
          feeCommand},
+        {"settle", settleUsage(), settleCommand},
     };
     return all;
 }

@@ -1,0 +1,472 @@
+#include "settlement.h"
+
+#include "clock.h"
+#include "collection.h"
+#include "database.h"
+#include "doc_numbers.h"
+#include "due_dates.h"
+#include "guards.h"
+#include "id_allocator.h"
+#include "payment_cycle.h"
+#include "record_log.h"
+#include "records.h"
+#include "row.h"
+#include "session.h"
+#include "settings.h"
+#include "util/money_words.h"
+
+#include <algorithm>
+
+namespace settlement {
+
+namespace {
+
+using billing::BillRow;
+
+const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
+
+QString col(const char* name) {
+    return QString::fromLatin1(name);
+}
+
+Outcome failure(const DbError& e) {
+    return Outcome::failure(kFailed + e.message());
+}
+
+// The current tenancy of a room with the room's paid-up date.
+std::optional<Row> currentTenancy(Database& db, qint64 roomId) {
+    return db.selectOne(
+        QStringLiteral("select a.*,b.zjyxq as yxq from client_into a,baseinfo b "
+                       "where a.fw_id=b.id and b.flag=4 and a.istrue=1 and a.fw_id=?"),
+        {roomId});
+}
+
+std::optional<Row> roomRecord(Database& db, qint64 roomId) {
+    return db.selectOne(QStringLiteral("select * from baseinfo where flag=4 and id=?"), {roomId});
+}
+
+QString twoDigits(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// The settlement month of the bill from its year and month boxes; empty when
+// they do not make a month.
+QString billMonth(const BillRow& bill) {
+    bool yearOk = false;
+    bool monthOk = false;
+    const int year = bill.value(col("cb_year")).toString().trimmed().toInt(&yearOk);
+    const int month = bill.value(col("cb_month")).toString().trimmed().toInt(&monthOk);
+    if (!yearOk || !monthOk || !QDate(year, month, 1).isValid())
+        return {};
+    return QString::number(year) + twoDigits(month);
+}
+
+QDate dateOf(const BillRow& bill, const char* column) {
+    return Row::parseDate(bill.value(col(column)));
+}
+
+void putDate(BillRow& bill, const char* column, const QDate& date) {
+    bill.insert(col(column), date.isValid() ? QVariant(date) : QVariant());
+}
+
+void applyReadings(BillRow& bill, const Readings& readings) {
+    for (billing::Meter m : billing::kMeters) {
+        const billing::MeterColumns& c = billing::meterColumns(m);
+        const std::size_t i = billing::index(m);
+        bill.insert(c.reading, readings.current[i]);
+        bill.insert(c.replaced, readings.replacedUsage[i].has_value());
+        if (readings.replacedUsage[i])
+            bill.insert(c.usage, *readings.replacedUsage[i]);
+    }
+}
+
+QString yearMonth(const QDate& date) {
+    return date.isValid() ? date.toString(QStringLiteral("yyyyMM")) : QString();
+}
+
+// The rent period end. A tenant paid beyond this month keeps the paid-up
+// date; the period moves on a cycle only in a month rent is billed, so that a
+// tenant read more often than they pay is billed again when their cycle ends.
+QDate periodEnd(const QDate& paidUntil, const QString& month, const QDate& advanced, bool rentDue,
+                bool qxcb) {
+    const QString paidMonth = yearMonth(paidUntil);
+    if (paidMonth > month && !qxcb)
+        return paidUntil;
+    if (paidMonth != month)
+        return rentDue ? advanced : paidUntil;
+    return advanced.isValid() && advanced > paidUntil ? advanced : paidUntil;
+}
+
+// Everything "保存" works out on the bill: the engine's amounts, then the
+// reading date and the periods from the tenancy's payday.
+Outcome computeAndDate(Database& db, billing::Tclass_ctr_CB& engine, const Session& s,
+                       const Settings& settings, BillRow& bill, const Readings& readings,
+                       bool isNew) {
+    const qint64 roomId = bill.value(col("fw_id")).toLongLong();
+    const QString month = billMonth(bill);
+    applyReadings(bill, readings);
+    // The shared electricity starts again at 0 and must not stay in the total.
+    bill.insert(col("ft_df"), 0.0);
+
+    const billing::ComputeOutcome computed = engine.ComputeBill(bill, roomId, month);
+    if (!computed.ok)
+        return Outcome::failure(computed.message);
+    bill.insert(col("iscb"), true);
+    bill.insert(col("istrue"), true);
+
+    const std::optional<Row> tenancy = currentTenancy(db, roomId);
+    if (!tenancy)
+        return Outcome::failure(kNotLetPrefill);
+    const QDate paidUntil = tenancy->date(col("yxq"));
+    const int advanceDays = static_cast<int>(tenancy->integer(col("tq_ts")));
+    const int payday = static_cast<int>(tenancy->integer(col("jfdate")));
+    const bool firstSave = bill.value(col("oprman_cb")).toString().trimmed().isEmpty();
+    const QDate monthDate = billing::monthStart(month);
+
+    std::optional<int> readingDay;
+    if (payday != 0) {
+        readingDay = billing::Payday::fromDay(payday).dayIn(monthDate.year(), monthDate.month());
+    } else if (firstSave) {
+        const QDate end = dateOf(bill, "cb_thisdate");
+        if (end.isValid())
+            putDate(bill, "cb_thisdate", QDate(end.year(), end.month(), end.daysInMonth()));
+        readingDay = monthDate.daysInMonth();
+    }
+    if (isNew) {
+        putDate(bill, "cb_update", dateOf(bill, "cb_update").addDays(1));
+        putDate(bill, "up_cbdatetime", dateOf(bill, "up_cbdatetime").addDays(1));
+    }
+    if (payday == 1 && firstSave)
+        putDate(bill, "cb_thisdate", dateOf(bill, "cb_thisdate").addDays(-1));
+    if (readingDay)
+        bill.insert(col("jfdate1"), twoDigits(*readingDay));
+    const int day =
+        std::clamp(bill.value(col("jfdate1")).toString().toInt(), 1, monthDate.daysInMonth());
+    const QDate readingDate(monthDate.year(), monthDate.month(), day);
+    putDate(bill, "cbdatetime", readingDate);
+
+    bill.insert(col("cb_month"), twoDigits(monthDate.month()));
+    bill.insert(col("thismonth"), month);
+    bill.insert(col("oprman_cb"), s.operatorName);
+    const Row amounts = billing::rowOf(bill);
+    Money utilities;
+    for (billing::Meter m : billing::kMeters)
+        utilities += amounts.money(billing::meterColumns(m).charge);
+    Money rentAndFees = amounts.money(col("fwzj"));
+    for (const QString& fee : billing::billFeeColumns())
+        rentAndFees += amounts.money(fee);
+    bill.insert(col("otherfy"), utilities.yuan());
+    bill.insert(col("field11"), rentAndFees.yuan());
+
+    const QString cycle = bill.value(col("jzlx")).toString();
+    const billing::Payday day0 = billing::Payday::fromDay(payday);
+    const QDate advanced = billing::AdvanceDueDate(cycle, day0, readingDate);
+    putDate(bill, "zjyxq",
+            periodEnd(paidUntil, month, advanced, computed.rentDue, settings.login.qxcb));
+    const QDate utilitiesUntil = billing::NextMonthDueDate(day0, readingDate);
+    putDate(bill, "zjyxq_sd", utilitiesUntil);
+    putDate(bill, "zjyxq_ys",
+            utilitiesUntil.isValid() ? utilitiesUntil.addDays(-advanceDays) : QDate());
+
+    // The escalated rent replaces the rent only in a month rent is due.
+    if (computed.rentDue)
+        engine.ApplyEscalatedRent(bill, roomId, month);
+    bill.insert(col("dxze"),
+                util::chineseMoney(Money::fromYuan(bill.value(col("ssje")).toDouble())));
+    return Outcome::success();
+}
+
+// The checks of a new reading that read the database.
+Outcome checkNew(Database& db, qint64 roomId, const QString& month) {
+    const std::optional<Row> room = roomRecord(db, roomId);
+    if (!room || !room->boolean(col("expand10")))
+        return Outcome::failure(kNotLet);
+    const std::optional<Row> tenancy = currentTenancy(db, roomId);
+    if (!tenancy)
+        return Outcome::failure(kNotLet);
+    if (month < yearMonth(tenancy->date(col("startdate"))))
+        return Outcome::failure(kBeforeStart);
+    // Even a paid bill counts: at check-out the final reading goes on the
+    // check-out document instead.
+    if (db.selectOne(QStringLiteral("select id from cb where istrue=1 and thismonth=? and fw_id=?"),
+                     {month, roomId}))
+        return Outcome::failure(kOncePerMonth);
+    return Outcome::success();
+}
+
+Saved insertReading(Database& db, billing::Tclass_ctr_CB& engine, const Session& s,
+                    const Clock& clock, const Settings& settings, BillRow bill,
+                    const Readings& readings) {
+    const qint64 roomId = bill.value(col("fw_id")).toLongLong();
+    const QString month = billMonth(bill);
+    if (Outcome o = checkNew(db, roomId, month); !o)
+        return {o, 0};
+    if (Outcome o = computeAndDate(db, engine, s, settings, bill, readings, true); !o)
+        return {o, 0};
+    const qint64 id = nextId(db, QStringLiteral("cb"));
+    bill.insert(col("id"), id);
+    if (const DocNumber number = nextDocNumber(db, DocKind::Charge); number.number)
+        bill.insert(col("dj_h"), *number.number);
+    recordlog::save(db, s, clock,
+                    {QStringLiteral("cb"), id, true, bill, bill.value(col("fw_code")).toString(),
+                     bill.value(col("lxr")).toString()});
+    return {Outcome::success(), id};
+}
+
+bool lockedByAnother(const Session& s, const Row& bill) {
+    const QString owner = bill.text(col("cb_jsr")).trimmed();
+    return !owner.isEmpty() && owner != s.operatorName;
+}
+
+std::optional<Row> unpaidBill(Database& db, qint64 id) {
+    return db.selectOne(QStringLiteral("select * from cb where isover=0 and istrue=1 and id=?"),
+                        {id});
+}
+
+BillRow mapOf(const Row& row) {
+    BillRow map;
+    for (int i = 0; i < row.columnCount(); ++i)
+        map.insert(row.columnName(i), row.valueAt(i));
+    return map;
+}
+
+Prefilled prefill(Database& db, billing::Tclass_ctr_CB& engine, const Clock& clock, qint64 roomId,
+                  const QString& month) {
+    const std::optional<Row> room = roomRecord(db, roomId);
+    if (!room)
+        return {Outcome::failure(kNoRoom), {}};
+    if (!billing::monthStart(month).isValid())
+        return {Outcome::failure(kNoMonth), {}};
+    const std::optional<Row> tenancy = currentTenancy(db, roomId);
+    if (!tenancy)
+        return {Outcome::failure(kNotLetPrefill), {}};
+    const QString cycle = tenancy->text(col("jzlx")).trimmed();
+    if (cycle.isEmpty())
+        return {Outcome::failure(kNoCycle), {}};
+
+    BillRow bill{{col("cb_year"), month.left(4)},
+                 {col("cb_month"), month.right(2)},
+                 {col("cbdatetime"), clock.today()},
+                 {col("fw_id"), roomId},
+                 {col("fw_code"), room->text(col("code"))},
+                 {col("fwcode"), room->text(col("dxze"))},
+                 {col("glc"), room->text(col("expand30"))},
+                 {col("zsb"), room->text(col("expand6"))},
+                 {col("zdb"), room->text(col("zdb"))},
+                 {col("kh_id"), tenancy->integer(col("kh_id"))},
+                 {col("jfdate"), tenancy->integer(col("jfdate"))},
+                 {col("zfdate"), tenancy->date(col("startdate"))},
+                 {col("jzlx"), cycle}};
+    for (billing::Meter m : billing::kMeters)
+        bill.insert(billing::meterColumns(m).replaced, false);
+    if (!engine.PrefillReading(bill, month, roomId, tenancy->text(col("zkhname")), cycle,
+                               QString::number(tenancy->integer(col("jfdate")))))
+        return {Outcome::failure(kNoMonth), {}};
+    return {Outcome::success(), bill};
+}
+
+// The readings a reading of its own would leave: the previous ones, no usage.
+Readings unchangedReadings(const BillRow& bill) {
+    Readings readings;
+    const Row row = billing::rowOf(bill);
+    for (billing::Meter m : billing::kMeters)
+        readings.current[billing::index(m)] = row.number(billing::meterColumns(m).previous);
+    return readings;
+}
+
+} // namespace
+
+Prefilled newReading(Database& db, const Settings& settings, const Clock& clock, qint64 roomId,
+                     const QString& month) {
+    billing::Tclass_ctr_CB engine(db, settings);
+    return prefill(db, engine, clock, roomId, month);
+}
+
+Saved saveNew(Database& db, const Session& s, const Clock& clock, const Settings& settings,
+              billing::BillRow bill, const Readings& readings) {
+    if (Outcome o = guards::mayOperateData(s); !o)
+        return {o, 0};
+    if (bill.value(col("fw_id")).toLongLong() == 0)
+        return {Outcome::failure(kNoRoom), 0};
+    if (billMonth(bill).isEmpty())
+        return {Outcome::failure(kNoMonth), 0};
+    try {
+        Transaction tx(db);
+        billing::Tclass_ctr_CB engine(db, settings);
+        Saved saved = insertReading(db, engine, s, clock, settings, std::move(bill), readings);
+        if (saved.outcome)
+            tx.commit();
+        return saved;
+    } catch (const DbError& e) {
+        return {failure(e), 0};
+    }
+}
+
+Saved saveEdit(Database& db, const Session& s, const Clock& clock, const Settings& settings,
+               qint64 billId, const Readings& readings) {
+    if (Outcome o = guards::mayOperateData(s); !o)
+        return {o, 0};
+    try {
+        Transaction tx(db);
+        const std::optional<Row> stored = unpaidBill(db, billId);
+        if (Outcome o = checkEdit(s, stored ? &*stored : nullptr); !o)
+            return {o, 0};
+        BillRow bill = mapOf(*stored);
+        billing::Tclass_ctr_CB engine(db, settings);
+        if (billMonth(bill).isEmpty())
+            return {Outcome::failure(kNoMonth), 0};
+        if (Outcome o = computeAndDate(db, engine, s, settings, bill, readings, false); !o)
+            return {o, 0};
+        bill.remove(col("id"));
+        recordlog::save(db, s, clock,
+                        {QStringLiteral("cb"), billId, false, bill, stored->text(col("fw_code")),
+                         bill.value(col("lxr")).toString()});
+        tx.commit();
+        return {Outcome::success(), billId};
+    } catch (const DbError& e) {
+        return {failure(e), 0};
+    }
+}
+
+Outcome checkEdit(const Session& s, const Row* bill) {
+    if (!bill)
+        return Outcome::failure(collection::kGone);
+    if (lockedByAnother(s, *bill))
+        return Outcome::failure(collection::kLocked);
+    return guards::notAuditedByAnother(s, bill->text(col("js_man")));
+}
+
+Outcome checkDelete(const Session& s, const Row* bill) {
+    if (Outcome o = guards::mayOperateData(s); !o)
+        return o;
+    if (bill && lockedByAnother(s, *bill))
+        return Outcome::failure(collection::kLockedDelete);
+    return checkEdit(s, bill);
+}
+
+Outcome deleteReading(Database& db, const Session& s, const Clock& clock, qint64 billId) {
+    if (Outcome o = guards::mayOperateData(s); !o)
+        return o;
+    try {
+        Transaction tx(db);
+        const std::optional<Row> bill = unpaidBill(db, billId);
+        if (Outcome o = checkDelete(s, bill ? &*bill : nullptr); !o)
+            return o;
+        recordlog::write(db, s, clock, recordlog::kDeleted, bill->text(col("fw_code")),
+                         bill->text(col("lxr")));
+        recordlog::removeWhere(db, QStringLiteral("cb"), QStringLiteral("id=?"), {billId});
+        tx.commit();
+        return Outcome::success();
+    } catch (const DbError& e) {
+        return failure(e);
+    }
+}
+
+Outcome lockAll(Database& db, const Session& s, const Clock& clock,
+                const std::vector<qint64>& billIds) {
+    Q_UNUSED(clock);
+    try {
+        Transaction tx(db);
+        for (qint64 id : billIds)
+            db.exec(QStringLiteral("update cb set cb_jsr=? where id=? and isover=0 and "
+                                   "(cb_jsr is null or trim(cb_jsr)='' or cb_jsr=?)"),
+                    {s.operatorName, id, s.operatorName});
+        tx.commit();
+        return Outcome::success(kLocked);
+    } catch (const DbError& e) {
+        return failure(e);
+    }
+}
+
+QString paidUpMonth(Database& db, qint64 roomId) {
+    const std::optional<Row> room = roomRecord(db, roomId);
+    return room ? yearMonth(room->date(col("zjyxq"))) : QString();
+}
+
+RoomSettled settleRoom(Database& db, const Session& s, const Clock& clock, const Settings& settings,
+                       qint64 roomId, const Readings& readings) {
+    if (Outcome o = guards::mayOperateData(s); !o)
+        return {o};
+    try {
+        Transaction tx(db);
+        const std::optional<Row> room = roomRecord(db, roomId);
+        if (!room)
+            return {Outcome::failure(kNoRoom)};
+        if (!room->boolean(col("expand10")))
+            return {
+                Outcome::failure(room->text(col("code")) +
+                                 QStringLiteral("房号还没出租，不能结算租金水电费用，请核对！"))};
+        const QString month = yearMonth(room->date(col("zjyxq")));
+        if (month.isEmpty())
+            return {Outcome::failure(kNoMonth)};
+        // An unfinished bill of the month gives way to the new one, unless
+        // another operator holds it.
+        for (const Row& unfinished : db.select(
+                 QStringLiteral("select * from cb where isover=0 and thismonth=? and fw_id=?"),
+                 {month, roomId}))
+            if (Outcome o = checkEdit(s, &unfinished); !o)
+                return {o};
+        recordlog::removeWhere(db, QStringLiteral("cb"),
+                               QStringLiteral("isover=0 and thismonth=? and fw_id=?"),
+                               {month, roomId});
+        if (const std::optional<Row> paid = db.selectOne(
+                QStringLiteral("select id from cb where istrue=1 and thismonth=? and fw_id=?"),
+                {month, roomId})) {
+            tx.commit();
+            return {Outcome::success(), paid->integer(0), true};
+        }
+        billing::Tclass_ctr_CB engine(db, settings);
+        Prefilled prefilled = prefill(db, engine, clock, roomId, month);
+        if (!prefilled.outcome)
+            return {prefilled.outcome};
+        prefilled.bill.insert(col("cldate"), clock.today());
+        const Saved saved = insertReading(db, engine, s, clock, settings, prefilled.bill, readings);
+        if (!saved.outcome)
+            return {saved.outcome};
+        tx.commit();
+        return {Outcome::success(), saved.id};
+    } catch (const DbError& e) {
+        return {failure(e)};
+    }
+}
+
+ManySettled settleMany(Database& db, const Session& s, const Clock& clock, const Settings& settings,
+                       const QString& month, const std::vector<RoomReading>& rooms) {
+    if (Outcome o = guards::mayOperateData(s); !o)
+        return {o, {}};
+    if (!billing::monthStart(month).isValid())
+        return {Outcome::failure(kNoMonth), {}};
+    try {
+        Transaction tx(db);
+        billing::Tclass_ctr_CB engine(db, settings);
+        std::vector<qint64> roomIds;
+        for (const RoomReading& r : rooms)
+            roomIds.push_back(r.roomId);
+        engine.readAhead(roomIds);
+        std::vector<qint64> written;
+        for (const RoomReading& r : rooms) {
+            const auto refused = [&](const Outcome& o) {
+                const QString code = db.scalar(QStringLiteral("select code from baseinfo where "
+                                                              "id=?"),
+                                               {r.roomId})
+                                         .toString();
+                return ManySettled{Outcome::failure(code + QStringLiteral(": ") + o.message), {}};
+            };
+            Prefilled prefilled = prefill(db, engine, clock, r.roomId, month);
+            if (!prefilled.outcome)
+                return refused(prefilled.outcome);
+            const Readings readings = r.readings.value_or(unchangedReadings(prefilled.bill));
+            const Saved saved =
+                insertReading(db, engine, s, clock, settings, prefilled.bill, readings);
+            if (!saved.outcome)
+                return refused(saved.outcome);
+            written.push_back(saved.id);
+        }
+        tx.commit();
+        return {Outcome::success(), written};
+    } catch (const DbError& e) {
+        return {failure(e), {}};
+    }
+}
+
+} // namespace settlement

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "bill_engine.h"
+#include "outcome.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <array>
+#include <optional>
+#include <vector>
+
+class Clock;
+class Database;
+class Row;
+struct Session;
+struct Settings;
+
+// The monthly settlement ("每月结算"): a meter reading of a rented room for a
+// month turned into its bill (one cb row per room and month), with the rent
+// period and the utilities' dates, and the edits, locks and deletions of the
+// unpaid bills.
+namespace settlement {
+
+inline const QString kTitle = QStringLiteral("每月结算");
+inline const QString kNoRoom = QStringLiteral("请选择房号!");
+inline const QString kNoMonth = QStringLiteral("请输入处理日期!");
+inline const QString kNotLet = QStringLiteral("房号该房间还未出租,不能进行抄表处理!");
+inline const QString kNotLetPrefill = QStringLiteral("该房间还未出租,不能进行抄表处理!");
+inline const QString kNoCycle =
+    QStringLiteral("客户入住的地方存在没有设置[收费类型]的记录,请先在客户入住功能里进行纠正,"
+                   "再进行处理!");
+inline const QString kBeforeStart = QStringLiteral("抄表月份不能小于入住开始月份!");
+inline const QString kOncePerMonth =
+    QStringLiteral("一个房号,一个月只能抄表一次，如果是退房，请在退房的地方输入抄表刻度！");
+inline const QString kLockQuestion = QStringLiteral("确定要进行全部抄表数据的加锁吗?");
+inline const QString kLocked = QStringLiteral("加锁成功！");
+inline const QString kNothingToPrint = QStringLiteral("没有数据打印");
+
+// The four meters as the operator types them: current readings, and for a
+// replaced meter ("换表") the usage typed in its place. Indexed by
+// billing::index(Meter).
+struct Readings {
+    std::array<double, 4> current{};
+    std::array<std::optional<double>, 4> replacedUsage{};
+};
+
+struct Prefilled {
+    Outcome outcome;
+    billing::BillRow bill;
+};
+
+// A new reading of a room for month `month` (yyyyMM), before the operator
+// types the readings: the room, its tenancy and the previous readings and
+// period. Refused for a room without a tenancy or a tenancy without a cycle.
+Prefilled newReading(Database& db, const Settings& settings, const Clock& clock, qint64 roomId,
+                     const QString& month);
+
+struct Saved {
+    Outcome outcome;
+    qint64 id = 0;
+};
+
+// "保存" of a new reading (from newReading) with the typed readings: the bill
+// computed, dated and posted, logged. Nothing is written on a refusal.
+Saved saveNew(Database& db, const Session& s, const Clock& clock, const Settings& settings,
+              billing::BillRow bill, const Readings& readings);
+
+// "保存" of an edited unpaid bill: the new readings, the bill computed and
+// dated again.
+Saved saveEdit(Database& db, const Session& s, const Clock& clock, const Settings& settings,
+               qint64 billId, const Readings& readings);
+
+// "编辑": the bill exists and is neither locked nor audited by another operator.
+Outcome checkEdit(const Session& s, const Row* bill);
+// "删除": the data right and checkEdit.
+Outcome checkDelete(const Session& s, const Row* bill);
+Outcome deleteReading(Database& db, const Session& s, const Clock& clock, qint64 billId);
+
+// "抄表数据加锁": the operator locks the listed unpaid bills; a bill another
+// operator locked stays theirs.
+Outcome lockAll(Database& db, const Session& s, const Clock& clock,
+                const std::vector<qint64>& billIds);
+
+// The settlement of one room from the room list ("结算租金水电"), for the
+// month its rent is paid up to: an unfinished bill of that month is replaced;
+// a month already paid writes nothing and gives that bill's id with
+// `alreadyPaid`.
+struct RoomSettled {
+    Outcome outcome;
+    qint64 id = 0;
+    bool alreadyPaid = false;
+};
+// The month the room's rent is paid up to (yyyyMM), empty when none.
+QString paidUpMonth(Database& db, qint64 roomId);
+RoomSettled settleRoom(Database& db, const Session& s, const Clock& clock, const Settings& settings,
+                       qint64 roomId, const Readings& readings);
+
+// Many rooms settled for one month in one transaction: each room's readings,
+// or, where none are given, its previous ones (no usage). One refusal, named
+// by its room code, writes nothing at all.
+struct RoomReading {
+    qint64 roomId = 0;
+    std::optional<Readings> readings;
+};
+struct ManySettled {
+    Outcome outcome;
+    std::vector<qint64> ids;
+};
+ManySettled settleMany(Database& db, const Session& s, const Clock& clock, const Settings& settings,
+                       const QString& month, const std::vector<RoomReading>& rooms);
+
+} // namespace settlement
