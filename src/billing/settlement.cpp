@@ -383,6 +383,13 @@ QString paidUpMonth(Database& db, qint64 roomId) {
     return room ? yearMonth(room->date(col("zjyxq"))) : QString();
 }
 
+std::optional<qint64> collectedBill(Database& db, qint64 roomId, const QString& month) {
+    const std::optional<Row> paid = db.selectOne(
+        QStringLiteral("select id from cb where isover=1 and istrue=1 and thismonth=? and fw_id=?"),
+        {month, roomId});
+    return paid ? std::optional<qint64>(paid->integer(0)) : std::nullopt;
+}
+
 RoomSettled settleRoom(Database& db, const Session& s, const Clock& clock, const Settings& settings,
                        qint64 roomId, const Readings& readings) {
     if (Outcome o = guards::mayOperateData(s); !o)

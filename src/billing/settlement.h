@@ -92,6 +92,9 @@ struct RoomSettled {
 };
 // The month the room's rent is paid up to (yyyyMM), empty when none.
 QString paidUpMonth(Database& db, qint64 roomId);
+// The room's collected bill of that month, if any: the room menu then goes
+// straight to the collection window without asking for readings.
+std::optional<qint64> collectedBill(Database& db, qint64 roomId, const QString& month);
 RoomSettled settleRoom(Database& db, const Session& s, const Clock& clock, const Settings& settings,
                        qint64 roomId, const Readings& readings);
 

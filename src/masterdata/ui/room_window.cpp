@@ -362,6 +362,8 @@ void TfrmFw::setupMenu() {
         a->setObjectName(QLatin1String(name));
         connect(a, &QAction::triggered, this, slot);
     };
+    addAction("actSettle", "结算租金水电", [this] { settleRoom(); });
+    addAction("actSupplementaryFee", "中途补交费用", [this] { supplementaryFee(); });
     addAction("actForcedChange", "强行变更", [this] { openForcedChange(); });
     addAction("actSpecialMark", "房屋特殊标志", [this] { openSpecialMark(); });
     addAction("actReserve", "订房登记", [this] { reserve(); });

@@ -41,6 +41,8 @@ public:
         std::function<void(const RoomContext&)> editTenant;
         std::function<void(const RoomContext&)> changeTenant;
         std::function<void(const RoomContext&)> swapRoom;
+        std::function<void(const RoomContext&)> settle;
+        std::function<void(const RoomContext&)> supplementaryFee;
     };
 
     TfrmFw(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent = nullptr,
@@ -88,6 +90,11 @@ private:
     void reserve();
     // The room-menu entries that work on the current tenant of a let room.
     void openForTenant(std::function<void(const RoomContext&)> Openers::*opener);
+    // "结算租金水电" and "中途补交费用": a rented room, then the opener.
+    void openForLetRoom(std::function<void(const RoomContext&)> Openers::*opener,
+                        const QString& refusal);
+    void settleRoom();
+    void supplementaryFee();
     void buildingLeft();
 
     RoomFilter searchFilter() const;

@@ -325,3 +325,36 @@ void TfrmFw::reserve() {
     openers_.reserve(room);
     reloadAndSelect(searchFilter(), room.id);
 }
+
+void TfrmFw::openForLetRoom(std::function<void(const RoomContext&)> Openers::*opener,
+                            const QString& refusal) {
+    const auto row = currentRow();
+    if (!row)
+        return;
+    if (!row->boolean(QStringLiteral("expand10"))) {
+        prompt_.warning(row->text(QStringLiteral("code")) + refusal);
+        return;
+    }
+    if (!(openers_.*opener)) {
+        prompt_.warning(functions::kNoFunction);
+        return;
+    }
+    const RoomContext room = context();
+    (openers_.*opener)(room);
+    lookups::refreshReceivableDate(*dm_.db(), dm_.settings(), room.code);
+    reloadAndSelect(searchFilter(), room.id);
+}
+
+void TfrmFw::settleRoom() {
+    openForLetRoom(&Openers::settle,
+                   QStringLiteral("房号还没出租，不能结算租金水电费用，请核对！"));
+}
+
+void TfrmFw::supplementaryFee() {
+    if (!dm_.session().has(QStringLiteral("isby28"))) {
+        prompt_.warning(QStringLiteral("你没有中途补交费用权力，不能进行操作！"));
+        return;
+    }
+    openForLetRoom(&Openers::supplementaryFee,
+                   QStringLiteral("房号还没出租，不能补交费用，请核对！"));
+}

@@ -29,18 +29,4 @@ void placeInPairs(QGridLayout* grid, int cell, const QString& label, QWidget* bo
 // amount shows its message and takes the focus (false).
 bool amountsAreNumbers(QWidget& window, Prompt& prompt);
 
-// The session works under another function code (and its title) while this
-// lives; the caller's code, previous code and title come back afterwards.
-class FunctionScope {
-public:
-    FunctionScope(Session& session, int code);
-    ~FunctionScope();
-    FunctionScope(const FunctionScope&) = delete;
-    FunctionScope& operator=(const FunctionScope&) = delete;
-
-private:
-    Session& session_;
-    Session caller_;
-};
-
 } // namespace checkout_boxes

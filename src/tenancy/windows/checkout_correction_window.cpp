@@ -11,6 +11,7 @@
 #include "date_edit.h"
 #include "enter_navigator.h"
 #include "function_codes.h"
+#include "function_scope.h"
 #include "grid_export.h"
 #include "grid_reload.h"
 #include "guards.h"
@@ -433,7 +434,7 @@ void TfrmSfTf1::open(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* paren
 
 void TfrmSfTf1::openDocument(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent,
                              const QString& docNumber) {
-    const checkout_boxes::FunctionScope lookup(dm.session(), functions::CheckoutCorrection);
+    const FunctionScope lookup(dm.session(), functions::CheckoutCorrection);
     TfrmSfTf1 window(dm, prompt, files, parent, docNumber);
     execCentred(window, parent);
 }

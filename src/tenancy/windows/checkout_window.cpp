@@ -6,6 +6,7 @@
 #include "date_edit.h"
 #include "enter_navigator.h"
 #include "function_codes.h"
+#include "function_scope.h"
 #include "guards.h"
 #include "modal.h"
 #include "number_edit.h"
@@ -191,7 +192,7 @@ void TfrmSfTf::confirm() {
 void TfrmSfTf::openCollection() {
     if (!collect_)
         return;
-    const checkout_boxes::FunctionScope collection(dm_.session(), functions::Collection);
+    const FunctionScope collection(dm_.session(), functions::Collection);
     collect_(basis_.room.code);
 }
 
