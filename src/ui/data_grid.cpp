@@ -369,3 +369,8 @@ QList<QStringList> DataGrid::displayedTable() {
     }
     return table;
 }
+
+qint64 currentRowId(const DataGrid& grid, const QueryModel& model) {
+    const int row = grid.currentSourceRow();
+    return row < 0 ? 0 : model.row(row).integer(QStringLiteral("id"));
+}

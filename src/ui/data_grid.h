@@ -131,3 +131,9 @@ private:
     bool filtered_ = false;
     QPointer<QMenu> popup_;
 };
+
+class QueryModel;
+
+// The "id" of the grid's current row over a query model; 0 when no row is
+// current.
+qint64 currentRowId(const DataGrid& grid, const QueryModel& model);

@@ -42,8 +42,7 @@ void TfrmBaseinfo::refresh() {
 }
 
 qint64 TfrmBaseinfo::currentId() const {
-    const int row = grid_->currentSourceRow();
-    return row < 0 ? 0 : model_->row(row).integer(QStringLiteral("id"));
+    return currentRowId(*grid_, *model_);
 }
 
 void TfrmBaseinfo::showCurrentRow() {

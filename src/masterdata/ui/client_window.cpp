@@ -234,8 +234,7 @@ void TfrmClient::reloadNames() {
 }
 
 qint64 TfrmClient::currentId() const {
-    const int row = grid_->currentSourceRow();
-    return row < 0 ? 0 : model_->row(row).integer(QStringLiteral("id"));
+    return currentRowId(*grid_, *model_);
 }
 
 void TfrmClient::showCurrentRow() {

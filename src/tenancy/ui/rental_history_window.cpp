@@ -177,8 +177,7 @@ void TfrmGa::runQuery(const QString& sql, const QVariantList& values) {
 }
 
 qint64 TfrmGa::currentId() const {
-    const int row = grid_->currentSourceRow();
-    return row < 0 ? 0 : model_->row(row).integer(QStringLiteral("id"));
+    return currentRowId(*grid_, *model_);
 }
 
 void TfrmGa::showCurrentRow() {

@@ -351,8 +351,7 @@ void TfrmRz1::runQuery(const QString& sql, const QVariantList& values) {
 }
 
 qint64 TfrmRz1::currentId() const {
-    const int row = grid_->currentSourceRow();
-    return row < 0 ? 0 : model_->row(row).integer(QStringLiteral("id"));
+    return currentRowId(*grid_, *model_);
 }
 
 void TfrmRz1::showCurrentRow() {

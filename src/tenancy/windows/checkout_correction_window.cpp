@@ -280,8 +280,7 @@ void TfrmSfTf1::runQuery(const QString& sql, const QVariantList& values) {
 }
 
 qint64 TfrmSfTf1::currentId() const {
-    const int row = grid_->currentSourceRow();
-    return row < 0 ? 0 : model_->row(row).integer(QStringLiteral("id"));
+    return currentRowId(*grid_, *model_);
 }
 
 void TfrmSfTf1::showCurrentRow() {
