@@ -74,7 +74,8 @@ void FakeGateway::serve(QTcpSocket* socket) {
         return;
     if (mode_ == Mode::Redirect && !path_.startsWith("/moved")) {
         socket->write("HTTP/1.1 307 Temporary Redirect\r\nLocation: /moved" + path_ +
-                      "\r\nContent-Length: 0\r\n\r\n");
+                      "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
         return;
     }
     socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
