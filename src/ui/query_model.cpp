@@ -85,6 +85,21 @@ Row QueryModel::row(int r) const {
     return r >= 0 && r < static_cast<int>(rows_.size()) ? rows_[static_cast<size_t>(r)] : Row();
 }
 
+bool QueryModel::patch(int r, const QString& column, const QVariant& value) {
+    if (r < 0 || r >= static_cast<int>(rows_.size()) || !columns_)
+        return false;
+    const int c = columns_->indexOf(column);
+    if (c < 0)
+        return false;
+    Row& stored = rows_[static_cast<size_t>(r)];
+    QVariantList values = stored.values();
+    values[c] = value;
+    stored = Row(columns_, std::move(values));
+    totals_.clear();
+    emit dataChanged(index(r, c), index(r, c));
+    return true;
+}
+
 std::optional<QStringList> QueryModel::totals(const std::vector<FooterItem>& items) {
     if (!db_ || !columns_)
         return std::nullopt;

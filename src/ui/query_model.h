@@ -29,6 +29,10 @@ public:
 
     // The row as read (fetched rows only); an empty row outside them.
     Row row(int r) const;
+    // The fetched row's value as just written to the store, without reading
+    // the query again (a tick the operator set, say); false when the row is
+    // not fetched or has no such column.
+    bool patch(int row, const QString& column, const QVariant& value);
     // The footer texts for the whole result (see footerTexts); none when the
     // aggregate statement fails.
     std::optional<QStringList> totals(const std::vector<FooterItem>& items);

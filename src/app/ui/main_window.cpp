@@ -6,6 +6,7 @@
 #include "action_panel.h"
 #include "auto_backup.h"
 #include "baseinfo_window.h"
+#include "charge_notice_window.h"
 #include "checkin_correction_window.h"
 #include "checkout_correction_window.h"
 #include "client_window.h"
@@ -13,15 +14,18 @@
 #include "collection_window.h"
 #include "correction_window.h"
 #include "dispatcher.h"
+#include "expiry_notice_window.h"
 #include "fee_windows.h"
 #include "function_codes.h"
 #include "home_page.h"
 #include "login_service.h"
+#include "modal.h"
 #include "password_dialog.h"
 #include "print_actions.h"
 #include "prompt.h"
 #include "room_tool_windows.h"
 #include "room_window.h"
+#include "sms_platform_window.h"
 #include "system_settings_window.h"
 #include "tdm.h"
 
@@ -188,6 +192,7 @@ void TfrmMain::registerWindows() {
     d.registerWindow(functions::Collection, [this] { TfrmSf::open(dm_, prompt_, files_, this); });
     d.registerWindow(functions::ChargeCorrection,
                      [this] { TfrmSf1::open(dm_, prompt_, files_, this); });
+    d.registerWindow(functions::SmsNotices, [this] { TfrmDx::open(dm_, prompt_, this); });
     d.registerWindow(functions::About,
                      [this] { showModal(new TfrmWelcome(dm_.settings().login.www, this)); });
     d.registerWindow(functions::BasicSettings, [this] { openBasicSettings(); });
@@ -219,6 +224,13 @@ void TfrmMain::openForcedChange() {
     showModal(new TfrmYskbg(dm_, prompt_, {}, this));
 }
 
+void TfrmMain::openSmsPlatform() {
+    if (!smsPlatform_)
+        smsPlatform_ = new Tfrm_dx_pt([this] { dispatcher_->dispatch(QStringLiteral("act_dx")); },
+                                      [this] { TfrmDx3::open(dm_, prompt_, smsPlatform_); }, this);
+    execCentred(*smsPlatform_, this);
+}
+
 void TfrmMain::openBasicSettings() {
     auto* w = new TfrmSystem2(dm_, prompt_, this);
     connect(w, &TfrmSystem2::quitRequested, qApp, &QApplication::quit, Qt::QueuedConnection);
@@ -233,6 +245,8 @@ void TfrmMain::showHomePage() {
                 openForcedChange();
             else if (caption == QLatin1String("中途补交费用"))
                 TfrmBfy::open(dm_, prompt_, files_, this);
+            else if (caption == QLatin1String("短信平台"))
+                openSmsPlatform();
             else
                 prompt_.warning(functions::kNoFunction);
         });

@@ -49,6 +49,7 @@ private:
     void openForcedChange();
     void applyRights();
     void showHomePage();
+    void openSmsPlatform();
 
     TDM& dm_;
     Prompt& prompt_;
@@ -57,6 +58,7 @@ private:
     QMdiArea* mdi_;
     TfrmMain_tp* home_ = nullptr;
     QMdiSubWindow* homeWindow_ = nullptr;
+    class Tfrm_dx_pt* smsPlatform_ = nullptr; // made once, shown again on demand
     QHash<QString, QAction*> actions_;
     QAction* receivable_ = nullptr;
     QLabel* panels_[4] = {};
