@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "like_pattern.h"
 #include "money.h"
 #include "session.h"
 
@@ -71,16 +72,34 @@ QString chargeText(const Row& bill, const QString& dx1, const QString& dx2) {
            QStringLiteral("元,") + dx2;
 }
 
-std::vector<Notice> chargeNotices(Database& db, const QString& dx1, const QString& dx2) {
+static std::vector<Notice> noticesOf(Database& db, const QString& where, const QVariantList& values,
+                                     const QString& dx1, const QString& dx2) {
     std::vector<Notice> notices;
-    for (const Row& bill :
-         db.select(QStringLiteral("select * from cb where isqdtf=1 and ") + kUnpaid)) {
+    for (const Row& bill : db.select(QStringLiteral("select * from cb where ") + where +
+                                         QStringLiteral(" order by id"),
+                                     values)) {
         notices.push_back({bill.integer(QStringLiteral("id")),
                            QStringLiteral("房号：") + bill.text(QStringLiteral("fw_code")),
                            bill.text(QStringLiteral("lxdh")).trimmed(),
                            chargeText(bill, dx1, dx2)});
     }
     return notices;
+}
+
+std::vector<Notice> chargeNotices(Database& db, const QString& dx1, const QString& dx2) {
+    return noticesOf(db, QStringLiteral("isqdtf=1 and ") + kUnpaid, {}, dx1, dx2);
+}
+
+std::vector<Notice> chargeNoticesMatching(Database& db, const QString& building,
+                                          const QString& room, const QString& dx1,
+                                          const QString& dx2) {
+    QString where = kUnpaid + QStringLiteral(" and ") + like::contains(QStringLiteral("fw_code"));
+    QVariantList values{like::pattern(room)};
+    if (!building.isEmpty()) {
+        where += QStringLiteral(" and glc=?");
+        values << building;
+    }
+    return noticesOf(db, where, values, dx1, dx2);
 }
 
 void recordChargeSent(Database& db, const Session& s, const Clock& clock, qint64 billId) {

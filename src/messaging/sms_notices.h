@@ -62,6 +62,11 @@ void setChargeTick(Database& db, qint64 billId, bool ticked);
 // room + name + "你好," + period + dx1 + amount + "元," + dx2
 QString chargeText(const Row& bill, const QString& dx1, const QString& dx2);
 std::vector<Notice> chargeNotices(Database& db, const QString& dx1, const QString& dx2);
+// The same for the unpaid bills of a building (exactly; empty: every one) whose
+// room code contains `room`, ticked or not (the command line).
+std::vector<Notice> chargeNoticesMatching(Database& db, const QString& building,
+                                          const QString& room, const QString& dx1,
+                                          const QString& dx2);
 // An accepted notice: its history row and one more on the bill's count, together.
 void recordChargeSent(Database& db, const Session& s, const Clock& clock, qint64 billId);
 void clearHistory(Database& db);
