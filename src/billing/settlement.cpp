@@ -476,4 +476,29 @@ ManySettled settleMany(Database& db, const Session& s, const Clock& clock, const
     }
 }
 
+SheetBatch::SheetBatch(Database& db, const Session& s, const Clock& clock, const Settings& settings)
+    : db_(db), session_(s), clock_(clock), settings_(settings),
+      engine_(std::make_unique<billing::Tclass_ctr_CB>(db, settings)) {}
+
+SheetBatch::~SheetBatch() = default;
+
+void SheetBatch::readAhead(const std::vector<qint64>& roomIds) {
+    engine_->readAhead(roomIds);
+}
+
+Saved SheetBatch::settle(qint64 roomId, const QString& month, const std::array<double, 4>& previous,
+                         const Readings& readings) {
+    Prefilled prefilled = prefill(db_, *engine_, clock_, roomId, month);
+    if (!prefilled.outcome)
+        return {prefilled.outcome, 0};
+    for (billing::Meter m : billing::kMeters)
+        prefilled.bill.insert(billing::meterColumns(m).previous, previous[billing::index(m)]);
+    Transaction line(db_);
+    Saved saved =
+        insertReading(db_, *engine_, session_, clock_, settings_, prefilled.bill, readings);
+    if (saved.outcome)
+        line.commit();
+    return saved;
+}
+
 } // namespace settlement

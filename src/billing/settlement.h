@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -111,5 +112,29 @@ struct ManySettled {
 };
 ManySettled settleMany(Database& db, const Session& s, const Clock& clock, const Settings& settings,
                        const QString& month, const std::vector<RoomReading>& rooms);
+
+// Readings of many rooms taken from a reading sheet (batch meter reading):
+// each room's previous readings as the sheet gives them, not from its last
+// bill. Works inside the caller's transaction; a refused room writes nothing.
+class SheetBatch {
+public:
+    SheetBatch(Database& db, const Session& s, const Clock& clock, const Settings& settings);
+    ~SheetBatch();
+    SheetBatch(const SheetBatch&) = delete;
+    SheetBatch& operator=(const SheetBatch&) = delete;
+
+    // Reads the rooms' tenancies and last bills in a few statements.
+    void readAhead(const std::vector<qint64>& roomIds);
+    // `previous` and `readings` are indexed by billing::index(Meter).
+    Saved settle(qint64 roomId, const QString& month, const std::array<double, 4>& previous,
+                 const Readings& readings);
+
+private:
+    Database& db_;
+    const Session& session_;
+    const Clock& clock_;
+    const Settings& settings_;
+    std::unique_ptr<billing::Tclass_ctr_CB> engine_;
+};
 
 } // namespace settlement

@@ -5,6 +5,7 @@
 
 #include "cli_checkout.h"
 #include "cli_collect.h"
+#include "cli_batch_read.h"
 #include "cli_fee.h"
 #include "cli_sms_notices.h"
 #include "cli_settle.h"
@@ -159,6 +160,7 @@ const std::vector<CliCommand>& commands() {
          feeCommand},
         {"settle", settleUsage(), settleCommand},
         {"sms-notices", smsNoticesUsage(), smsNoticesCommand},
+        {"batch-read", batchReadUsage(), batchReadCommand},
     };
     return all;
 }

@@ -1,0 +1,300 @@
+#include "batch_reading.h"
+
+#include "clock.h"
+#include "database.h"
+#include "guards.h"
+#include "payment_cycle.h"
+#include "records.h"
+#include "session.h"
+#include "settings.h"
+#include "settlement.h"
+#include "sheet_reader.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSet>
+#include <cmath>
+
+namespace batch_reading {
+
+namespace {
+
+// The sheet's meters, left to right: hot water, cold water, electricity, gas.
+constexpr std::array<billing::Meter, 4> kSheetMeters = {
+    billing::Meter::HotWater, billing::Meter::ColdWater, billing::Meter::Electricity,
+    billing::Meter::Gas};
+// plcb's previous and current reading columns in that order.
+const std::array<const char*, 4> kPrevious = {"rsyl", "lsyl", "ydl", "mqyl"};
+const std::array<const char*, 4> kCurrent = {"rs", "ls", "df", "mq"};
+// The columns a sheet row fills, in sheet order.
+const QStringList kSheetFields = {"ts",   "fw_code", "zkhname", "rsyl",     "rs",
+                                  "lsyl", "ls",      "ydl",     "df",       "mqyl",
+                                  "mq",   "glc",     "jfdate",  "startdate"};
+const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
+
+double readingOf(const QString& cell) {
+    bool ok = false;
+    const double v = cell.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+QVariant paydayOf(const QString& cell) {
+    bool ok = false;
+    const int day = cell.trimmed().toInt(&ok);
+    return ok ? QVariant(day) : QVariant();
+}
+
+// A date as typed, or as a spreadsheet keeps it (days since 1899-12-30).
+QVariant dateOf(const QString& cell) {
+    const QString t = cell.trimmed();
+    for (const char* format : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyyMMdd"})
+        if (const QDate d = QDate::fromString(t, QLatin1String(format)); d.isValid())
+            return d;
+    bool ok = false;
+    const int serial = t.toInt(&ok);
+    if (ok && serial > 0 && serial < 2958466)
+        return QDate(1899, 12, 30).addDays(serial);
+    return {};
+}
+
+QString lineHead(int n) {
+    return QStringLiteral("第%1条数据：").arg(n);
+}
+
+struct Room {
+    qint64 id = 0;
+    bool let = false;
+};
+
+} // namespace
+
+Query sheetQuery() {
+    return {QStringLiteral("select a.* from plcb a left join baseinfo b on b.flag=4 and "
+                           "b.code=a.fw_code order by (b.bm_id is null), b.bm_id, a.fw_code, a.ts"),
+            {}};
+}
+
+std::vector<SheetColumn> sheetColumns(const FieldNames& names) {
+    std::vector<SheetColumn> columns = {
+        {"ts", "抄表月份"}, {"fw_code", "房号"}, {"zkhname", "客户名称"}};
+    for (int i = 0; i < 4; ++i) {
+        columns.push_back({QLatin1String(kPrevious[i]), names.meterName(i) + "前刻度"});
+        columns.push_back({QLatin1String(kCurrent[i]), names.meterName(i) + "现刻度"});
+    }
+    columns.insert(columns.end(), {{"glc", "管理处"},
+                                   {"jfdate", "结算时间"},
+                                   {"startdate", "合同开始日期"},
+                                   {"kh_id", "房屋序号"},
+                                   {"dbprice", "表三倍率"},
+                                   {"mqprice", "表四倍率"}});
+    return columns;
+}
+
+int list(Database& db, const Settings& settings, const QString& month, const Progress& progress) {
+    Transaction tx(db);
+    db.exec(QStringLiteral("delete from plcb"));
+    QString sql = QStringLiteral(
+        "insert into plcb(nbbm,ts,fw_id,fw_code,kh_id,zkhname,glc,jfdate,startdate,dbprice,"
+        "mqprice) select b.dxze,?,a.fw_id,a.fw_code,b.bm_id,a.zkhname,b.expand30,a.jfdate,"
+        "a.startdate,b.bl3,b.bl4 from client_into a,baseinfo b where a.fw_id=b.id and b.flag=4 "
+        "and a.fw_id not in (select fw_id from cb where thismonth=? and fw_id is not null) and "
+        "a.istrue=1 and b.expand10=1");
+    QVariantList values{month, month};
+    if (!settings.login.qxcb) {
+        sql += QStringLiteral(" and ") + db.dialect().monthKey(QStringLiteral("b.zjyxq")) +
+               QStringLiteral("=?");
+        values << month;
+    }
+    db.exec(sql, values);
+
+    // The last reading of each room: the tenant's newest bill there, paid or
+    // not, else the readings taken at check-in.
+    QHash<qint64, std::array<double, 4>> last;
+    for (const Row& r : db.select(QStringLiteral(
+             "select a.fw_id,a.rs,a.ls,a.df,a.mq from client_into a where a.istrue=1 and "
+             "a.fw_id in (select fw_id from plcb)")))
+        last.insert(r.integer(0), {r.number(1), r.number(2), r.number(3), r.number(4)});
+    QSet<qint64> fromBill;
+    for (const Row& r : db.select(QStringLiteral(
+             "select c.fw_id,c.rs,c.ls,c.df,c.mq from cb c join plcb p on p.fw_id=c.fw_id and "
+             "p.zkhname=c.lxr where c.istrue=1 order by c.fw_id, c.thismonth desc, c.id desc"))) {
+        const qint64 room = r.integer(0);
+        if (fromBill.contains(room))
+            continue;
+        fromBill.insert(room);
+        last.insert(room, {r.number(1), r.number(2), r.number(3), r.number(4)});
+    }
+    const std::vector<Row> rooms = db.select(QStringLiteral("select fw_id from plcb"));
+    const int total = static_cast<int>(rooms.size());
+    for (int i = 0; i < total; ++i) {
+        const qint64 room = rooms[static_cast<size_t>(i)].integer(0);
+        const std::array<double, 4> r = last.value(room);
+        db.exec(QStringLiteral("update plcb set rs=?,ls=?,df=?,mq=?,rsyl=?,lsyl=?,ydl=?,mqyl=? "
+                               "where fw_id=?"),
+                {r[0], r[1], r[2], r[3], r[0], r[1], r[2], r[3], room});
+        if (progress)
+            progress(i + 1, total);
+    }
+    tx.commit();
+    return total;
+}
+
+Imported importSheet(Database& db, const QString& path, const Progress& progress) {
+    const sheet::Sheet sheet = sheet::readFirstSheet(path);
+    if (!sheet.ok())
+        return {Outcome::failure(kChooseSheet + sheet::describe(sheet.error)), 0};
+    try {
+        Transaction tx(db);
+        db.exec(QStringLiteral("delete from plcb"));
+        const int last = std::min<int>(kLastSheetRow, static_cast<int>(sheet.rows.size()));
+        int lines = 0;
+        for (int r = 1; r < last; ++r) {
+            if (sheet.cell(r, 0).trimmed().isEmpty())
+                continue;
+            QVariantMap row;
+            for (int c = 0; c < kSheetFields.size(); ++c)
+                row.insert(kSheetFields[c], sheet.cell(r, c));
+            for (int i = 0; i < 4; ++i) {
+                for (const char* column : {kPrevious[i], kCurrent[i]})
+                    row.insert(
+                        QLatin1String(column),
+                        readingOf(sheet.cell(r, kSheetFields.indexOf(QLatin1String(column)))));
+            }
+            row.insert(QStringLiteral("ts"), sheet.cell(r, 0).trimmed());
+            row.insert(QStringLiteral("fw_code"), sheet.cell(r, 1).trimmed());
+            row.insert(QStringLiteral("jfdate"), paydayOf(sheet.cell(r, 12)));
+            row.insert(QStringLiteral("startdate"), dateOf(sheet.cell(r, 13)));
+            db.insert(QStringLiteral("plcb"), row);
+            ++lines;
+            if (progress)
+                progress(r, kLastSheetRow - 1);
+        }
+        tx.commit();
+        return {Outcome::success(kImported), lines};
+    } catch (const DbError& e) {
+        return {Outcome::failure(kFailed + e.message()), 0};
+    }
+}
+
+namespace {
+
+struct Line {
+    QString month;
+    QString room;
+    std::array<double, 4> previous{}; // sheet order
+    std::array<double, 4> current{};
+};
+
+Line lineOf(const Row& r) {
+    Line l{r.text(QStringLiteral("ts")).trimmed(), r.text(QStringLiteral("fw_code")).trimmed()};
+    for (int i = 0; i < 4; ++i) {
+        l.previous[static_cast<size_t>(i)] = r.number(QLatin1String(kPrevious[i]));
+        l.current[static_cast<size_t>(i)] = r.number(QLatin1String(kCurrent[i]));
+    }
+    return l;
+}
+
+bool isMonth(const QString& t) {
+    return t.size() == 6 && billing::monthStart(t).isValid();
+}
+
+} // namespace
+
+Processed process(Database& db, const Session& s, const Clock& clock, const Settings& settings,
+                  const Progress& progress) {
+    if (Outcome o = guards::mayOperateData(s); !o)
+        return {o, {}, {}};
+    Processed result{Outcome::success(kProcessed), {}, {}};
+    try {
+        Transaction tx(db);
+        const Query q = sheetQuery();
+        std::vector<Line> lines;
+        for (const Row& r : db.select(q.sql, q.values))
+            lines.push_back(lineOf(r));
+        QHash<QString, Room> rooms;
+        for (const Row& r :
+             db.select(QStringLiteral("select id,code,expand10 from baseinfo where flag=4")))
+            rooms.insert(r.text(1), {r.integer(0), r.boolean(2)});
+        QSet<QString> read; // room code + month of every bill there is
+        for (const Row& r : db.select(
+                 QStringLiteral("select fw_code,thismonth from cb where istrue=1 and thismonth in "
+                                "(select ts from plcb)")))
+            read.insert(r.text(0) + QLatin1Char('|') + r.text(1));
+
+        settlement::SheetBatch batch(db, s, clock, settings);
+        std::vector<qint64> roomIds;
+        for (const Line& l : lines)
+            if (const auto it = rooms.constFind(l.room); it != rooms.cend() && it->let)
+                roomIds.push_back(it->id);
+        batch.readAhead(roomIds);
+
+        const int total = static_cast<int>(lines.size());
+        for (int n = 1; n <= total; ++n) {
+            const Line& l = lines[static_cast<size_t>(n - 1)];
+            const QString head = lineHead(n);
+            const auto refuse = [&](const QString& why) { result.lines << head + why; };
+            if (progress)
+                progress(n, total);
+            if (l.room.isEmpty()) {
+                refuse(QStringLiteral("没房号，处理失败"));
+                continue;
+            }
+            if (!isMonth(l.month)) {
+                refuse(l.room + QStringLiteral("没抄表月份或抄表月份格式错误，处理失败"));
+                continue;
+            }
+            int backwards = -1;
+            for (int i = 0; i < 4 && backwards < 0; ++i)
+                if (l.previous[static_cast<size_t>(i)] > l.current[static_cast<size_t>(i)])
+                    backwards = i;
+            if (backwards >= 0) {
+                refuse(l.room + QStringLiteral("的") + settings.fields.meterName(backwards) +
+                       QStringLiteral("现刻度小于前刻度，处理失败，此数据如果是换表，则要单个抄表"
+                                      "处理"));
+                continue;
+            }
+            const QString key = l.room + QLatin1Char('|') + l.month;
+            if (read.contains(key)) {
+                refuse(l.room + QStringLiteral("的") + l.month +
+                       QStringLiteral("已经抄过表，不能再生成数据"));
+                continue;
+            }
+            const auto room = rooms.constFind(l.room);
+            if (room == rooms.cend() || !room->let) {
+                refuse(l.room + QStringLiteral("无法识别"));
+                continue;
+            }
+            std::array<double, 4> previous{};
+            settlement::Readings readings;
+            for (int i = 0; i < 4; ++i) {
+                const size_t m = billing::index(kSheetMeters[static_cast<size_t>(i)]);
+                previous[m] = l.previous[static_cast<size_t>(i)];
+                readings.current[m] = l.current[static_cast<size_t>(i)];
+            }
+            const settlement::Saved saved = batch.settle(room->id, l.month, previous, readings);
+            if (!saved.outcome) {
+                refuse(l.room + QStringLiteral("，") + saved.outcome.message);
+                continue;
+            }
+            read.insert(key);
+            result.ids.push_back(saved.id);
+        }
+        db.exec(QStringLiteral("insert into log1(gn,dz,czr,czdate) values(?,?,?,?)"),
+                {QStringLiteral("批量抄表"), QStringLiteral("新增"), s.operatorName,
+                 clock.now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+        tx.commit();
+    } catch (const DbError& e) {
+        return {Outcome::failure(kFailed + e.message()), result.lines, {}};
+    }
+    return result;
+}
+
+void deleteLine(Database& db, const QString& month, const QString& roomCode) {
+    db.exec(QStringLiteral("delete from plcb where ts=? and fw_code=?"), {month, roomCode});
+}
+
+QString resultFile(const QString& dataFolder) {
+    return QDir(dataFolder).filePath(QStringLiteral("cb_error.txt"));
+}
+
+} // namespace batch_reading
