@@ -6,6 +6,7 @@
 #include "action_panel.h"
 #include "auto_backup.h"
 #include "baseinfo_window.h"
+#include "batch_reading_window.h"
 #include "charge_notice_window.h"
 #include "checkin_correction_window.h"
 #include "checkout_correction_window.h"
@@ -193,6 +194,8 @@ void TfrmMain::registerWindows() {
     d.registerWindow(functions::ChargeCorrection,
                      [this] { TfrmSf1::open(dm_, prompt_, files_, this); });
     d.registerWindow(functions::SmsNotices, [this] { TfrmDx::open(dm_, prompt_, this); });
+    d.registerWindow(functions::BatchReading,
+                     [this] { TfrmOperation2::open(dm_, prompt_, files_, this); });
     d.registerWindow(functions::About,
                      [this] { showModal(new TfrmWelcome(dm_.settings().login.www, this)); });
     d.registerWindow(functions::BasicSettings, [this] { openBasicSettings(); });
