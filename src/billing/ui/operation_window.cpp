@@ -149,10 +149,13 @@ QWidget* TfrmOperation::buildInputBox() {
         auto* edit = new QLineEdit(box);
         edit->setObjectName(QStringLiteral("field_") + QLatin1String(column));
         makeReadOnlyBox(edit);
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("A栋#1010")) +
+                              16);
         fields_.add(QLatin1String(column), edit);
         return edit;
     };
     auto* pick = button("btnPick", QStringLiteral("选"));
+    pick->setFixedWidth(pick->fontMetrics().horizontalAdvance(pick->text()) + 20);
     connect(pick, &QPushButton::clicked, this, &TfrmOperation::pickRoom);
     auto* room = new QHBoxLayout;
     room->addWidget(readOnly("fw_code"), 1);
@@ -174,6 +177,8 @@ QWidget* TfrmOperation::buildInputBox() {
     grid->addWidget(readOnly("jzlx"), 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("收租开始日期："), box), 2, 2);
     grid->addWidget(readOnly("cb_update"), 2, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
 
     meters_ = new MeterBoxes(prompt_, dm_.settings().fields, box);
     auto* column = new QVBoxLayout(box);
