@@ -1,6 +1,6 @@
 // The collection window over a small sample database, for looking at it under
-// a real display: collection_demo <window | sub | correction | fees | fee1 | bill3 |
-// bill | bill_1> [out]
+// a real display: collection_demo <window | sub | correction | fees | fee1 | operation |
+// bill3 | bill | bill_1 | bill2> [out]
 // shows the window (or the finance dialog) and, given a file, saves a picture
 // of it and exits; a print name writes that print of bill 1 to the PDF `out`.
 #include "clock.h"
@@ -11,6 +11,7 @@
 #include "fee_windows.h"
 #include "finance_dialog.h"
 #include "message_box_prompt.h"
+#include "operation_window.h"
 #include "report_builder.h"
 #include "tdm.h"
 
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
         dm.db()->exec("update cb set isover=1, ssje=1700, yskye=9, cldate='2021-03-08', "
                       "dxze='壹仟柒佰元整' where id=1");
         const PrintRequest request =
-            what == QLatin1String("bill3")
+            what == QLatin1String("bill2") ? collection_prints::noticeRequest(dm, 2)
+            : what == QLatin1String("bill3")
                 ? collection_prints::receiptRequest(dm, 1)
                 : collection_prints::chargeSheetRequest(dm, 1,
                                                         what == QLatin1String("bill")
@@ -104,6 +106,8 @@ int main(int argc, char** argv) {
         window = new TfrmBfy(dm, prompt, files);
     else if (what == QLatin1String("fee1"))
         window = new TfrmBfy1(dm, prompt, files, 100);
+    else if (what == QLatin1String("operation"))
+        window = new TfrmOperation(dm, prompt, files);
     else
         window = new TfrmSf(dm, prompt, files);
     window->adjustSize();

@@ -21,6 +21,7 @@
 #include "home_page.h"
 #include "login_service.h"
 #include "modal.h"
+#include "operation_window.h"
 #include "password_dialog.h"
 #include "print_actions.h"
 #include "prompt.h"
@@ -191,6 +192,8 @@ void TfrmMain::registerWindows() {
                      [this] { TfrmSfTf1::open(dm_, prompt_, files_, this); });
     d.registerWindow(functions::CheckinCorrection, [this] { TfrmRz1::open(dm_, prompt_, this); });
     d.registerWindow(functions::Collection, [this] { TfrmSf::open(dm_, prompt_, files_, this); });
+    d.registerWindow(functions::MonthlyReading,
+                     [this] { TfrmOperation::open(dm_, prompt_, files_, this); });
     d.registerWindow(functions::ChargeCorrection,
                      [this] { TfrmSf1::open(dm_, prompt_, files_, this); });
     d.registerWindow(functions::SmsNotices, [this] { TfrmDx::open(dm_, prompt_, this); });

@@ -108,6 +108,13 @@ PrintRequest chargeSheetRequest(const TDM& tdm, qint64 billId, Sheet sheet) {
     return request;
 }
 
+PrintRequest noticeRequest(const TDM& tdm, qint64 billId) {
+    PrintRequest request{QStringLiteral("bill2"), billRows(tdm, sheetSql(), billId), {}};
+    if (!request.rows.empty())
+        addNames(tdm, QString(), request.variables);
+    return request;
+}
+
 PrintRequest reprintRequest(const TDM& tdm, qint64 billId, Sheet sheet) {
     const bool preprinted = tdm.settings().login.tsDy1;
     PrintRequest request{sheet == Sheet::Bill1 ? QStringLiteral("bill_1")

@@ -6,7 +6,8 @@
 class TDM;
 
 // The prints of the collection window and its corrections: the receipt of a
-// collected bill (bill3) and the two single charge sheets (bill, bill_1).
+// collected bill (bill3) and the two single charge sheets (bill, bill_1); and
+// the monthly settlement's charge notice (bill2).
 namespace collection_prints {
 
 // The capital-letter amount of the sheets printed on pre-printed forms: the
@@ -21,6 +22,9 @@ enum class Sheet { Bill, Bill1 };
 PrintRequest receiptRequest(const TDM& tdm, qint64 billId);
 // "单个收费单" (Sheet::Bill) and "单个收费单2" (Sheet::Bill1).
 PrintRequest chargeSheetRequest(const TDM& tdm, qint64 billId, Sheet sheet);
+
+// "单个通知单" of the monthly settlement: the notice (bill2) of an unpaid bill.
+PrintRequest noticeRequest(const TDM& tdm, qint64 billId);
 
 // The reprints of a collected bill ("补打收费单", "补打收费单2"), from the bill
 // and its room alone: the receipt, or on pre-printed forms the charge sheet.

@@ -3,14 +3,10 @@
 #include "settlement.h"
 
 #include <QDialog>
-#include <array>
 #include <optional>
 
-class NumberEdit;
+class MeterBoxes;
 class Prompt;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
 struct FieldNames;
 
 // "水电刻度输入窗体": the four meters of a bill being made — previous reading
@@ -29,12 +25,5 @@ public:
                                                    QWidget* parent = nullptr);
 
 private:
-    struct MeterBoxes {
-        NumberEdit* current = nullptr;
-        QLineEdit* previous = nullptr;
-        QCheckBox* replaced = nullptr;
-        QLabel* usageLabel = nullptr;
-        NumberEdit* usage = nullptr;
-    };
-    std::array<MeterBoxes, 4> meters_{};
+    MeterBoxes* meters_ = nullptr;
 };

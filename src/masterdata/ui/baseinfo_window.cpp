@@ -129,7 +129,9 @@ QWidget* TfrmBaseinfo::buildSearch() {
         return e;
     };
     const QDate today = dm_.clock().today();
-    const QDate from = page_.search == Search::Reservation ? today : firstOfMonth(today);
+    const QDate from = options_.from.isValid()               ? options_.from
+                       : page_.search == Search::Reservation ? today
+                                                             : firstOfMonth(today);
     searchFrom_ = dateEdit(QStringLiteral("searchFrom"), from);
     searchTo_ = dateEdit(QStringLiteral("searchTo"), today);
     if (page_.search == Search::Reservation) {

@@ -5,6 +5,7 @@
 #include "field_set.h"
 #include "room_selection.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QHash>
 #include <functional>
@@ -37,6 +38,8 @@ public:
         // Put into the reservation search boxes (a room's reservations).
         QString room;
         QString name;
+        // The first day searched, when not the page's own default.
+        QDate from;
         PrintHook print;
     };
 

@@ -116,6 +116,15 @@ void TfrmFw::build() {
     setupMenu();
     form_->addBrowse(grid_);
     form_->setCancelButton(buttons_.value(QStringLiteral("btnCancel")));
+    // Floats over the list while a room's bill is being settled.
+    settlingPanel_ = new QLabel(QStringLiteral("费用结算中，请等待......"), this);
+    settlingPanel_->setObjectName(QStringLiteral("settlingPanel"));
+    settlingPanel_->setAlignment(Qt::AlignCenter);
+    settlingPanel_->setFrameShape(QFrame::Panel);
+    settlingPanel_->setFrameShadow(QFrame::Raised);
+    settlingPanel_->setAutoFillBackground(true);
+    settlingPanel_->setMargin(16);
+    settlingPanel_->hide();
 }
 
 QWidget* TfrmFw::buildSearch() {
@@ -367,6 +376,7 @@ void TfrmFw::setupMenu() {
     addAction("actForcedChange", "强行变更", [this] { openForcedChange(); });
     addAction("actSpecialMark", "房屋特殊标志", [this] { openSpecialMark(); });
     addAction("actReserve", "订房登记", [this] { reserve(); });
+    addAction("actOffsetDeposit", "订房订金对冲", [this] { offsetReservationDeposit(); });
     addAction("actEditTenant", "修改租户资料", [this] { openForTenant(&Openers::editTenant); });
     addAction("actChangeTenant", "更换新的租户", [this] { openForTenant(&Openers::changeTenant); });
     addAction("actSwapRoom", "平行换房", [this] { openForTenant(&Openers::swapRoom); });

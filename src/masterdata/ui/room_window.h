@@ -88,11 +88,13 @@ private:
     void openSpecialMark();
     void openRenumber();
     void reserve();
+    void offsetReservationDeposit();
     // The room-menu entries that work on the current tenant of a let room.
     void openForTenant(std::function<void(const RoomContext&)> Openers::*opener);
     // "结算租金水电" and "中途补交费用": a rented room, then the opener.
+    // `busy`, when given, is shown while the opener runs.
     void openForLetRoom(std::function<void(const RoomContext&)> Openers::*opener,
-                        const QString& refusal);
+                        const QString& refusal, QWidget* busy = nullptr);
     void settleRoom();
     void supplementaryFee();
     void buildingLeft();
@@ -118,6 +120,7 @@ private:
     RecordForm* form_ = nullptr;
     BuildingStrip* strip_ = nullptr;
     QMenu* menu_ = nullptr;
+    QLabel* settlingPanel_ = nullptr;
     QGroupBox* equipment_ = nullptr;
     FieldSet fields_;
     QHash<QString, QPushButton*> buttons_;

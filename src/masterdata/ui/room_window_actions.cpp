@@ -1,5 +1,6 @@
 #include "room_window.h"
 
+#include "baseinfo_window.h"
 #include "clock.h"
 #include "data_grid.h"
 #include "function_codes.h"
@@ -17,6 +18,7 @@
 #include "tdm.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 RoomFilter TfrmFw::searchFilter() const {
@@ -326,8 +328,24 @@ void TfrmFw::reserve() {
     reloadAndSelect(searchFilter(), room.id);
 }
 
+void TfrmFw::offsetReservationDeposit() {
+    if (!dm_.session().has(QStringLiteral("isby30"))) {
+        prompt_.warning(QStringLiteral("你没有订房权力，不能进行操作！"));
+        return;
+    }
+    const auto row = currentRow();
+    if (!row)
+        return;
+    TfrmBaseinfo::Options options;
+    options.room = row->text(QStringLiteral("code"));
+    options.name = row->text(QStringLiteral("zkhname"));
+    // Reservations reach back over the years a deposit may wait for its offset.
+    options.from = QDate(2010, 1, 1);
+    openBaseinfoWindowFor(dm_, prompt_, this, functions::Reservation, std::move(options));
+}
+
 void TfrmFw::openForLetRoom(std::function<void(const RoomContext&)> Openers::*opener,
-                            const QString& refusal) {
+                            const QString& refusal, QWidget* busy) {
     const auto row = currentRow();
     if (!row)
         return;
@@ -340,14 +358,23 @@ void TfrmFw::openForLetRoom(std::function<void(const RoomContext&)> Openers::*op
         return;
     }
     const RoomContext room = context();
+    if (busy) {
+        busy->adjustSize();
+        busy->move((width() - busy->width()) / 2, (height() - busy->height()) / 2);
+        busy->show();
+        busy->raise();
+        busy->repaint();
+    }
     (openers_.*opener)(room);
+    if (busy)
+        busy->hide();
     lookups::refreshReceivableDate(*dm_.db(), dm_.settings(), room.code);
     reloadAndSelect(searchFilter(), room.id);
 }
 
 void TfrmFw::settleRoom() {
-    openForLetRoom(&Openers::settle,
-                   QStringLiteral("房号还没出租，不能结算租金水电费用，请核对！"));
+    openForLetRoom(&Openers::settle, QStringLiteral("房号还没出租，不能结算租金水电费用，请核对！"),
+                   settlingPanel_);
 }
 
 void TfrmFw::supplementaryFee() {

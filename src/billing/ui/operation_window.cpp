@@ -1,0 +1,347 @@
+#include "operation_window.h"
+
+#include "building_codes.h"
+#include "building_strip.h"
+#include "clock.h"
+#include "collection.h"
+#include "data_grid.h"
+#include "enter_navigator.h"
+#include "fields_dialog.h"
+#include "grid_export.h"
+#include "grid_layout_store.h"
+#include "grid_reload.h"
+#include "help_topics.h"
+#include "help_window.h"
+#include "list_completer.h"
+#include "lookups.h"
+#include "meter_boxes.h"
+#include "modal.h"
+#include "query_model.h"
+#include "read_only_box.h"
+#include "record_form.h"
+#include "room_prints.h"
+#include "search_strip.h"
+#include "settlement.h"
+#include "tdm.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kFormName = QStringLiteral("TfrmOperation");
+
+// The bill's meter columns in the grid: previous and current reading, usage,
+// unit price and charge, captioned with the meter names of fields.ini.
+QList<GridColumn> meterColumns(const FieldNames& names) {
+    using C = ColumnFormat;
+    QList<GridColumn> columns;
+    for (billing::Meter m : billing::kMeters) {
+        const billing::MeterColumns& c = billing::meterColumns(m);
+        const QString name = names.meterName(c.nameIndex);
+        columns.append({{c.previous, name + QStringLiteral("前刻度"), C::Number, 70},
+                        {c.reading, name + QStringLiteral("现刻度"), C::Number, 70},
+                        {c.usage, name + QStringLiteral("用量"), C::Number, 60},
+                        {c.billPrice, name + QStringLiteral("单价"), C::Number, 55},
+                        {c.charge, name + QStringLiteral("费用"), C::Money, 65}});
+    }
+    return columns;
+}
+
+QSpinBox* spin(QWidget* parent, const char* name, int from, int to) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setRange(from, to);
+    box->setAlignment(Qt::AlignRight);
+    return box;
+}
+
+} // namespace
+
+TfrmOperation::TfrmOperation(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent)
+    : QDialog(parent), dm_(dm), prompt_(prompt), files_(files) {
+    setObjectName(kFormName);
+    setWindowTitle(settlement::kTitle);
+    setSizeGripEnabled(true);
+    form_ = new RecordForm(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildSearch());
+    strip_ = new BuildingStrip(this);
+    strip_->setObjectName(QStringLiteral("buildingStrip"));
+    strip_->setBuildings(buildingCodes(*dm_.db()));
+    connect(strip_, &BuildingStrip::buildingChosen, this, [this](const QString& building) {
+        const collection::Query q = collection::buildingQuery(building);
+        runQuery(q.sql, q.values);
+    });
+    form_->addBrowse(strip_);
+    layout->addWidget(strip_);
+    auto* middle = new QHBoxLayout;
+    grid_ = new DataGrid(this);
+    grid_->setObjectName(QStringLiteral("grid"));
+    middle->addWidget(grid_, 1);
+    middle->addWidget(buildInputBox(), 0, Qt::AlignTop);
+    layout->addLayout(middle, 1);
+    layout->addWidget(buildButtons());
+    setupGrid();
+    setupMenu();
+    form_->addBrowse(grid_);
+    form_->setCancelButton(buttons_.value(QStringLiteral("btnCancel")));
+    EnterNavigator::install(this);
+    showAll();
+    if (GridLayoutStore store(dm_.layoutDb()); store.available())
+        grid_->applyLayout(store, {kFormName, QStringLiteral("grid"), dm_.session().operatorName});
+}
+
+TfrmOperation::~TfrmOperation() {
+    saveLayout();
+}
+
+void TfrmOperation::done(int result) {
+    saveLayout();
+    QDialog::done(result);
+}
+
+void TfrmOperation::saveLayout() {
+    if (layoutSaved_)
+        return;
+    layoutSaved_ = true;
+    GridLayoutStore store(dm_.layoutDb());
+    if (store.available())
+        grid_->saveLayout(store, {kFormName, QStringLiteral("grid"), dm_.session().operatorName});
+}
+
+void TfrmOperation::defineColumns() {
+    const LayoutKey key{kFormName, QStringLiteral("grid"), dm_.session().operatorName};
+    GridLayoutStore store(dm_.layoutDb());
+    TfrmFields dialog(store, key, grid_->layoutColumns(), prompt_, this);
+    dialog.exec();
+    if (store.available())
+        grid_->applyLayout(store, key);
+}
+
+QWidget* TfrmOperation::buildSearch() {
+    auto* box = new SearchStrip(this);
+    searchRoom_ = box->addEdit(QStringLiteral("房号："), QStringLiteral("searchRoom"));
+    searchClient_ = box->addEdit(QStringLiteral("客户名称："), QStringLiteral("searchClient"));
+    ListCompleter::containing(searchRoom_, lookups::roomCodes(*dm_.db()));
+    ListCompleter::byInitials(searchClient_, lookups::validClientNames(*dm_.db()));
+    connect(box->addButton(QStringLiteral("查询显示"), QStringLiteral("btnSearch")),
+            &QPushButton::clicked, this, &TfrmOperation::search);
+    connect(box->addButton(QStringLiteral("全部数据"), QStringLiteral("btnAll")),
+            &QPushButton::clicked, this, &TfrmOperation::showAll);
+    box->finish();
+    form_->addBrowse(box);
+    return box;
+}
+
+QWidget* TfrmOperation::buildInputBox() {
+    auto* box = new QGroupBox(QStringLiteral("抄表输入"), this);
+    box->setObjectName(QStringLiteral("inputBox"));
+    auto* grid = new QGridLayout;
+    auto readOnly = [this, box](const char* column) {
+        auto* edit = new QLineEdit(box);
+        edit->setObjectName(QStringLiteral("field_") + QLatin1String(column));
+        makeReadOnlyBox(edit);
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("A栋#1010")) +
+                              16);
+        fields_.add(QLatin1String(column), edit);
+        return edit;
+    };
+    auto* pick = button("btnPick", QStringLiteral("选"));
+    pick->setFixedWidth(pick->fontMetrics().horizontalAdvance(pick->text()) + 20);
+    connect(pick, &QPushButton::clicked, this, &TfrmOperation::pickRoom);
+    auto* room = new QHBoxLayout;
+    room->addWidget(readOnly("fw_code"), 1);
+    room->addWidget(pick);
+    grid->addWidget(new QLabel(QStringLiteral("房号："), box), 0, 0);
+    grid->addLayout(room, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("客户名称："), box), 0, 2);
+    grid->addWidget(readOnly("lxr"), 0, 3);
+
+    year_ = spin(box, "cb_year", 1900, 2999);
+    month_ = spin(box, "cb_month", 1, 12);
+    for (QSpinBox* s : {year_, month_})
+        connect(s, &QSpinBox::valueChanged, this, [this] { prefillRoom(); });
+    grid->addWidget(new QLabel(QStringLiteral("年份："), box), 1, 0);
+    grid->addWidget(year_, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("月份："), box), 1, 2);
+    grid->addWidget(month_, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("收费类型："), box), 2, 0);
+    grid->addWidget(readOnly("jzlx"), 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("收租开始日期："), box), 2, 2);
+    grid->addWidget(readOnly("cb_update"), 2, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    meters_ = new MeterBoxes(prompt_, dm_.settings().fields, box);
+    auto* column = new QVBoxLayout(box);
+    column->addLayout(grid);
+    column->addWidget(meters_);
+    column->addStretch(1);
+    form_->addInput(box);
+    return box;
+}
+
+QPushButton* TfrmOperation::button(const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    buttons_.insert(QLatin1String(name), b);
+    return b;
+}
+
+QWidget* TfrmOperation::buildButtons() {
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    struct Action {
+        const char* name;
+        const char* caption;
+        std::function<void()> run;
+        bool browse;
+    };
+    const Action actions[] = {
+        {"btnAdd", "新增抄表", [this] { add(); }, true},
+        {"btnEdit", "编辑", [this] { edit(); }, true},
+        {"btnDelete", "删除", [this] { remove(); }, true},
+        {"btnSave", "保存", [this] { save(); }, false},
+        {"btnCancel", "取消", [this] { cancel(); }, false},
+        {"btnLock", "抄表数据加锁", [this] { lockAll(); }, true},
+        {"btnNotices", "打印通知单", {}, true},
+        {"btnNotice", "单个通知单", [this] { printNotice(); }, true},
+        {"btnExport", "导出数据", [this] { grid_->requestExport(); }, true},
+    };
+    for (const Action& a : actions) {
+        QPushButton* b = button(a.name, QString::fromUtf8(a.caption));
+        if (a.run)
+            connect(b, &QPushButton::clicked, this, a.run);
+        row->addWidget(b);
+        if (a.browse)
+            form_->addBrowse(b);
+        else
+            form_->addInput(b);
+    }
+    // The batch notices come with the batch printing; until then the button
+    // says so instead of doing nothing.
+    QPushButton* notices = buttons_.value(QStringLiteral("btnNotices"));
+    notices->setEnabled(false);
+    notices->setToolTip(QStringLiteral("批量打印通知单尚未提供"));
+    row->addStretch(1);
+    auto* help = new QLabel(QStringLiteral("<a href=\"help\">查看帮助</a>"), bar);
+    help->setObjectName(QStringLiteral("lblHelp"));
+    connect(help, &QLabel::linkActivated, this, [this] { showHelp(this, help::kSettlement); });
+    row->addWidget(help);
+    return bar;
+}
+
+void TfrmOperation::setupGrid() {
+    using C = ColumnFormat;
+    model_ = new QueryModel(grid_);
+    grid_->setModel(model_);
+    const FieldNames& names = dm_.settings().fields;
+    QList<GridColumn> columns = {
+        {"dj_h", "单号", C::Text, 90},          {"fw_code", "房号", C::Text, 80},
+        {"lxr", "客户名称", C::Text, 70},       {"thismonth", "结算月份", C::Text, 60},
+        {"jzlx", "收费类型", C::Text, 70},      {"cbdatetime", "抄表日期", C::Date, 85},
+        {"cb_update", "开始日期", C::Date, 85}, {"zjyxq", "结束日期", C::Date, 85},
+        {"fwzj", "房租", C::Money, 70}};
+    for (int i = 0; i < 8; ++i)
+        columns.append({billing::billFeeColumns()[i], roomFeeCaption(names, i), C::Money, 65});
+    columns.append(meterColumns(names));
+    columns.append({{"up_yskye", "上次结余", C::Money, 70},
+                    {"zj", "总计", C::Money, 75},
+                    {"ysje", "应收金额", C::Money, 80},
+                    {"zjyxq_ys", "应收日期", C::Date, 85},
+                    {"oprman_cb", "抄表人", C::Text, 60},
+                    {"cb_jsr", "加锁人", C::Text, 60}});
+    grid_->setColumns(columns);
+    grid_->setFooterCount(QStringLiteral("fw_code"));
+    for (const char* sum : {"fwzj", "zj", "ysje"})
+        grid_->setFooterSum(QLatin1String(sum));
+    grid_->setMinimumSize(520, 380);
+    connect(grid_, &DataGrid::currentRowChanged, this, [this] { showCurrentRow(); });
+    connectGridExport(dm_, prompt_, *grid_, windowTitle());
+}
+
+void TfrmOperation::setupMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("popupMenu"));
+    QAction* columns = menu->addAction(QStringLiteral("自定义显示字段"));
+    columns->setObjectName(QStringLiteral("actColumns"));
+    connect(columns, &QAction::triggered, this, &TfrmOperation::defineColumns);
+    grid_->setPopupMenu(menu);
+}
+
+void TfrmOperation::search() {
+    const collection::Query q =
+        collection::listQuery(searchRoom_->text().trimmed(), searchClient_->text().trimmed());
+    runQuery(q.sql, q.values);
+}
+
+void TfrmOperation::showAll() {
+    const collection::Query q = collection::allQuery();
+    runQuery(q.sql, q.values);
+}
+
+void TfrmOperation::runQuery(const QString& sql, const QVariantList& values) {
+    lastSql_ = sql;
+    lastValues_ = values;
+    reloadGrid(*grid_, *model_, *dm_.db(), prompt_, sql, values);
+    showCurrentRow();
+}
+
+void TfrmOperation::reloadAt(qint64 id) {
+    runQuery(lastSql_, lastValues_);
+    if (const int row = rowWithId(*model_, id); row >= 0)
+        grid_->selectSourceRow(row);
+    showCurrentRow();
+}
+
+std::optional<Row> TfrmOperation::currentBill() const {
+    const int row = grid_->currentSourceRow();
+    if (row < 0)
+        return std::nullopt;
+    return model_->row(row);
+}
+
+void TfrmOperation::showCurrentRow() {
+    if (form_->editing())
+        return;
+    if (const std::optional<Row> bill = currentBill()) {
+        showBill(*bill);
+    } else {
+        fields_.clear();
+        meters_->clear();
+    }
+    meters_->hideUsages();
+}
+
+void TfrmOperation::showBill(const Row& bill) {
+    fields_.load(bill);
+    meters_->load(bill);
+    setMonth(bill.text(QStringLiteral("cb_year")), bill.text(QStringLiteral("cb_month")));
+}
+
+void TfrmOperation::setMonth(const QString& year, const QString& month) {
+    settingFields_ = true;
+    year_->setValue(year.toInt());
+    month_->setValue(month.toInt());
+    settingFields_ = false;
+}
+
+QString TfrmOperation::month() const {
+    return QString::number(year_->value()) +
+           QStringLiteral("%1").arg(month_->value(), 2, 10, QLatin1Char('0'));
+}
+
+void TfrmOperation::open(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent) {
+    TfrmOperation window(dm, prompt, files, parent);
+    execCentred(window, parent);
+}
