@@ -3,6 +3,8 @@
 #include "cli_checkin.h"
 #include "cli_support.h"
 
+#include "cli_batch_collect.h"
+#include "cli_bulk_audit.h"
 #include "cli_checkout.h"
 #include "cli_collect.h"
 #include "cli_fee.h"
@@ -157,6 +159,8 @@ const std::vector<CliCommand>& commands() {
          "          收取房号的结余及所列费用(实收默认为全部应收)，输出补交费用单据",
          feeCommand},
         {"settle", settleUsage(), settleCommand},
+        {"batch-collect", batchCollectUsage(), batchCollectCommand},
+        {"bulk-audit", bulkAuditUsage(), bulkAuditCommand},
     };
     return all;
 }
