@@ -148,6 +148,17 @@ TEST_F(BatchCollection, ABillCollectedMeanwhileIsSkippedAndItsRoomKeepsWhatThatC
     EXPECT_EQ(room(0, "zjyxq").toString(), "2024-07-05");
 }
 
+TEST_F(BatchCollection, ATickedBillNoLongerValidIsSkipped) {
+    fx.db().exec("update cb set isqdtf=1,istrue=0 where id=?", {bills[2]});
+
+    const Collected done = run();
+
+    EXPECT_EQ(done.skipped, std::vector<qint64>{bills[2]});
+    EXPECT_FALSE(bill(bills[2], "isover").toBool());
+    EXPECT_EQ(room(2, "zjyxq").toString(), "2024-06-05");
+    EXPECT_DOUBLE_EQ(room(2, "yskye").toDouble(), 50);
+}
+
 TEST_F(BatchCollection, ARoomWithTwoTickedBillsEndsPaidUpToTheLaterOne) {
     // The July bill was made first (lower id) and is listed first by month.
     fx.db().exec("update cb set zjyxq='2024-08-05',thismonth='202407' where id=?", {bills[0]});
