@@ -3,6 +3,8 @@
 #include "cli_checkin.h"
 #include "cli_support.h"
 
+#include "cli_batch_collect.h"
+#include "cli_bulk_audit.h"
 #include "cli_checkout.h"
 #include "cli_collect.h"
 #include "cli_batch_read.h"
@@ -161,6 +163,8 @@ const std::vector<CliCommand>& commands() {
         {"settle", settleUsage(), settleCommand},
         {"sms-notices", smsNoticesUsage(), smsNoticesCommand},
         {"batch-read", batchReadUsage(), batchReadCommand},
+        {"batch-collect", batchCollectUsage(), batchCollectCommand},
+        {"bulk-audit", bulkAuditUsage(), bulkAuditCommand},
     };
     return all;
 }

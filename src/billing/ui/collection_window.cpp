@@ -1,5 +1,6 @@
 #include "collection_window.h"
 
+#include "batch_collection_window.h"
 #include "bill_fee_box.h"
 #include "building_codes.h"
 #include "building_strip.h"
@@ -173,7 +174,12 @@ QWidget* TfrmSf::buildButtons() {
         {"btnCancel", "取消", [this] { cancel(); }, false},
         {"btnDelete", "删除", [this] { remove(); }, true},
         {"btnCollect", "收费", [this] { collect(); }, true},
-        {"btnBatch", "批量收费", [this] { notYetThere(); }, true},
+        {"btnBatch", "批量收费",
+         [this] {
+             TfrmPl_sf::open(dm_, prompt_, this);
+             showAll(); // a batch run may close bills of any filter
+         },
+         true},
         {"btnSheet", "单个收费单", [this] { printSheet(false); }, true},
         {"btnSheet2", "单个收费单2", [this] { printSheet(true); }, true},
         {"btnBatchSheet", "批量收费单", [this] { notYetThere(); }, true},
