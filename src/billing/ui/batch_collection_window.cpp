@@ -10,11 +10,11 @@
 #include "query_model.h"
 #include "search_strip.h"
 #include "tdm.h"
+#include "tick_column.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -123,20 +123,12 @@ void TfrmPl_sf::setupGrid() {
     for (const char* sum : {"fwzj", "zj", "ysje"})
         grid_->setFooterSum(QLatin1String(sum));
     grid_->setMinimumSize(760, 360);
-    connect(grid_->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        if (index.column() == checkColumn())
-            toggleCurrent();
+    connectTickColumn(*grid_, *model_, kCheckField, [this](qint64 id, bool ticked) {
+        const Outcome o = batch_collection::setMarked(*dm_.db(), id, ticked);
+        if (!o)
+            prompt_.warning(o.message);
+        return o.ok;
     });
-    grid_->view()->installEventFilter(this);
-}
-
-bool TfrmPl_sf::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid_->view() && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
-        toggleCurrent();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 batch_collection::Filter TfrmPl_sf::filter() const {
@@ -163,29 +155,6 @@ void TfrmPl_sf::rerun() {
 
 void TfrmPl_sf::markFiltered(bool marked) {
     if (Outcome o = batch_collection::markFiltered(*dm_.db(), filter(), marked); !o) {
-        prompt_.warning(o.message);
-        return;
-    }
-    rerun();
-}
-
-int TfrmPl_sf::checkColumn() const {
-    for (int c = 0; c < model_->columnCount(); ++c)
-        if (model_->headerData(c, Qt::Horizontal, Qt::DisplayRole)
-                .toString()
-                .compare(kCheckField, Qt::CaseInsensitive) == 0)
-            return c;
-    return -1;
-}
-
-void TfrmPl_sf::toggleCurrent() {
-    const int row = grid_->currentSourceRow();
-    if (row < 0)
-        return;
-    const Row bill = model_->row(row);
-    if (Outcome o = batch_collection::setMarked(*dm_.db(), bill.integer(QStringLiteral("id")),
-                                                !bill.boolean(kCheckField));
-        !o) {
         prompt_.warning(o.message);
         return;
     }

@@ -24,9 +24,6 @@ public:
     // Shows the window modally and centred (the collection's "批量收费").
     static void open(TDM& dm, Prompt& prompt, QWidget* parent);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QWidget* buildSearch();
     QWidget* buildBottom();
@@ -36,8 +33,6 @@ private:
     // The last query again, the same bill current and the list where it was.
     void rerun();
     void markFiltered(bool marked);
-    void toggleCurrent();
-    int checkColumn() const;
     void collect();
 
     TDM& dm_;
