@@ -5,6 +5,7 @@
 
 #include "cli_checkout.h"
 #include "cli_collect.h"
+#include "cli_demo.h"
 #include "cli_fee.h"
 #include "cli_settle.h"
 
@@ -157,6 +158,7 @@ const std::vector<CliCommand>& commands() {
          "          收取房号的结余及所列费用(实收默认为全部应收)，输出补交费用单据",
          feeCommand},
         {"settle", settleUsage(), settleCommand},
+        {"demo", demoUsage(), demoCommand},
     };
     return all;
 }
@@ -195,7 +197,9 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "未知命令: " << command << "\n" << usageText();
         return 1;
     }
-    if (command != QLatin1String("init") && !QFileInfo(run.dir).isDir()) {
+    // init and demo make their folder.
+    if (command != QLatin1String("init") && command != QLatin1String("demo") &&
+        !QFileInfo(run.dir).isDir()) {
         err << "数据文件夹不存在: " << run.dir << "\n";
         return 2;
     }
