@@ -88,8 +88,15 @@ Data& data() {
         x.db = Database::openSqlite(x.dir.filePath(QStringLiteral("fw.db")), {});
         schema::ensure(*x.db);
         x.rooms = addRentedRooms(*x.db, kRooms, kPaidMonth);
-        // Current tenancies, as check-in leaves them.
+        // Current tenancies, as check-in leaves them, and the id counters past the rows.
         x.db->exec(QStringLiteral("update client_into set istrue=1"));
+        for (const char* table : {"cb", "baseinfo", "client_into"}) {
+            x.db->exec(QStringLiteral("delete from maxvalue where tablename=?"),
+                       {QLatin1String(table)});
+            x.db->exec(QStringLiteral("insert into maxvalue(tablename,id) select ?,max(id) from %1")
+                           .arg(QLatin1String(table)),
+                       {QLatin1String(table)});
+        }
         x.db->exec(QStringLiteral("create table bench_rooms as select * from baseinfo where "
                                   "flag=4"));
         x.session.operatorName = QStringLiteral("bench");
