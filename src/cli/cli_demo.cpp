@@ -11,12 +11,12 @@
 
 namespace {
 
-std::optional<int> positive(const CliRun& run, const QString& name, int fallback) {
+std::optional<int> number(const CliRun& run, const QString& name, int fallback, int least) {
     if (!run.has(name))
         return fallback;
     bool ok = false;
     const int value = run.option(name).toInt(&ok);
-    if (!ok || value < 1)
+    if (!ok || value < least)
         return std::nullopt;
     return value;
 }
@@ -51,11 +51,12 @@ QString demoUsage() {
 }
 
 int demoCommand(CliRun& run) {
-    const std::optional<int> rooms = positive(run, QStringLiteral("--rooms"), 50);
-    const std::optional<int> months = positive(run, QStringLiteral("--months"), 12);
-    const std::optional<int> seed = positive(run, QStringLiteral("--seed"), 1);
+    const std::optional<int> rooms = number(run, QStringLiteral("--rooms"), 50, 1);
+    const std::optional<int> months = number(run, QStringLiteral("--months"), 12, 1);
+    const std::optional<int> seed = number(run, QStringLiteral("--seed"), 1, 0);
     if (!rooms || !months || !seed)
-        return refuse(run, QStringLiteral("--rooms、--months 和 --seed 须为正整数"), 1);
+        return refuse(run, QStringLiteral("--rooms 和 --months 须为正整数，--seed 须为非负整数"),
+                      1);
 
     QElapsedTimer timer;
     timer.start();

@@ -141,8 +141,10 @@ void Generator::makeRooms() {
         const RoomSaved saved = records.save(s, 0, values);
         require(saved.outcome, RoomRecords::kCaption);
         room.id = saved.id;
+        room.monthlyRent = rent;
         room.code = db_.scalar(QStringLiteral("select code from baseinfo where id=?"), {saved.id})
                         .toString();
+        roomIndex_.insert(room.id, rooms_.size());
         rooms_.push_back(room);
     }
 }

@@ -6,6 +6,7 @@
 #include "money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <array>
 #include <functional>
@@ -28,6 +29,11 @@ struct DemoRoom {
     bool rented = false;
     QString startMonth; // yyyyMM the current tenancy started in
     QVariant paymentMethod;
+    int monthlyRent = 0;
+    // A stay paid by the day: a short contract at a day's price, ended by a
+    // check-out when it runs out.
+    bool daily = false;
+    QDate dailyEnd;
 };
 
 // A bill the tenant will pay: in which month of the demo, on which day, and
@@ -82,6 +88,7 @@ private:
     void collect(const PlannedPayment& payment);
     void checkIn(DemoRoom& room);
     void checkOut(DemoRoom& room);
+    void restoreMonthlyRent(const DemoRoom& room);
     void addFee(const DemoRoom& room);
     void addIncome();
     void addExpense();
@@ -99,6 +106,7 @@ private:
     int secondOfDay_ = 0;
 
     std::vector<DemoRoom> rooms_;
+    QHash<qint64, std::size_t> roomIndex_; // room id -> its place in rooms_
     std::vector<QString> buildings_;
     std::vector<qint64> roomTypes_;
     std::vector<qint64> paymentMethods_; // cash first, bank transfer last

@@ -8,6 +8,7 @@
 #include "ctr_baseinfo.h"
 #include "database.h"
 #include "payment_cycle.h"
+#include "room_records.h"
 #include "session.h"
 #include "settings.h"
 #include "settlement.h"
@@ -133,10 +134,7 @@ void Generator::collect(const PlannedPayment& payment) {
     const Money due = bill->money(0).fen() > 0 ? bill->money(0) : Money();
     const Money received =
         payment.share < 1.0 ? Money::fromYuan(std::round(due.yuan() * payment.share)) : due;
-    QVariant method;
-    for (const DemoRoom& room : rooms_)
-        if (room.id == bill->integer(1))
-            method = room.paymentMethod;
+    const QVariant method = rooms_[roomIndex_.value(bill->integer(1))].paymentMethod;
     Session s = session_;
     s.functionTitle = collection::kTitle;
     require(collection::collect(db_, s, clock_, settings_, payment.billId,
@@ -159,8 +157,15 @@ void Generator::checkIn(DemoRoom& room) {
     t.insert(QStringLiteral("lxdh"), client->text(2));
     t.insert(QStringLiteral("jfdate"),
              kPaydays[static_cast<std::size_t>(random_.weighted(kPaydayWeights))]);
-    checkin.recompute(t);
     const QString cycle = cycles()[static_cast<std::size_t>(random_.weighted(kCycleWeights))];
+    room.daily = cycle == cycles().back();
+    if (room.daily) {
+        // A short stay: the first charge is the days of the contract at the day's price.
+        room.dailyEnd = clock_.today().addDays(random_.between(5, 40));
+        t.insert(QStringLiteral("enddate"), room.dailyEnd);
+        t.insert(QStringLiteral("fwzj"), std::max(30, room.monthlyRent / 25 / 10 * 10));
+    }
+    checkin.recompute(t);
     if (cycle != billing::monthlyCycle()) {
         t.insert(QStringLiteral("jzlx"), cycle);
         checkin.cycleChanged(t);
@@ -199,6 +204,23 @@ void Generator::checkOut(DemoRoom& room) {
             s.functionTitle + QLatin1Char(' ') + room.code);
     room.meters = finals;
     room.rented = false;
+    if (room.daily)
+        restoreMonthlyRent(room);
+}
+
+// Check-in leaves the day's price on the room; the landlord puts the month's
+// rent back in the room form before the room is let again.
+void Generator::restoreMonthlyRent(const DemoRoom& room) {
+    RoomRecords records(db_, clock_);
+    Session s = session_;
+    s.functionTitle = RoomRecords::kCaption;
+    const std::optional<Row> stored = records.find(room.id);
+    QVariantMap values;
+    for (int i = 0; i < stored->columnCount(); ++i)
+        values.insert(stored->columnName(i), stored->valueAt(i));
+    values.insert(QStringLiteral("expand5"), room.monthlyRent);
+    require(records.save(s, room.id, values).outcome,
+            s.functionTitle + QLatin1Char(' ') + room.code);
 }
 
 void Generator::addFee(const DemoRoom& room) {
@@ -258,8 +280,11 @@ void Generator::scheduleEvents(int index, std::vector<DemoEvent>& events) {
             add(random_.between(1, 28), CheckIn, [this, &room] { checkIn(room); });
         else if (room.rented && room.startMonth < month && random_.chance(0.015))
             add(random_.between(7, 28), Fee, [this, &room] { addFee(room); });
-        else if (room.rented && index > 0 && room.startMonth < yearMonth(first.addMonths(-2)) &&
-                 random_.chance(0.025))
+        else if (room.rented && room.daily && room.dailyEnd < first.addMonths(1))
+            add(room.dailyEnd < first ? 1 : room.dailyEnd.day(), CheckOut,
+                [this, &room] { checkOut(room); });
+        else if (room.rented && !room.daily && index > 0 &&
+                 room.startMonth < yearMonth(first.addMonths(-2)) && random_.chance(0.025))
             add(random_.between(24, 31), CheckOut, [this, &room] { checkOut(room); });
     }
     for (int i = 0; i < 1 + options_.rooms / 60; ++i)

@@ -172,6 +172,19 @@ TEST(DemoCommand, RefusesAFolderThatHoldsAnything) {
     EXPECT_EQ(readBytes(QDir(folder).filePath(QStringLiteral("notes.txt"))), "keep");
 }
 
+TEST(DemoCommand, RefusesCountsThatAreNoPositiveNumbers) {
+    const QStringList bad[] = {{"--rooms", "0"}, {"--months", "x"}, {"--seed", "-1"}};
+    for (const QStringList& options : bad) {
+        TempData data;
+        const QString folder = data.file(QStringLiteral("new"));
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        EXPECT_NE(runCli(QStringList{"demo", "--data", folder} + options, out, err), 0)
+            << options.join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("fw.db"))));
+    }
+}
+
 TEST(DemoCommand, FillsANewFolderAndSaysWhatItMade) {
     TempData data;
     const QString folder = data.file(QStringLiteral("new"));
