@@ -92,6 +92,30 @@ double insertRows(const QString& dbPath, const QString& table, const QVariantMap
     return ms;
 }
 
+double runBatches(const QString& dbPath, const std::vector<Batch>& batches) {
+    sqlite3* db = openFile(dbPath);
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (const Batch& batch : batches) {
+        const QByteArray sql = batch.sql.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v3(db, sql.constData(), static_cast<int>(sql.size()),
+                           SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        for (const std::vector<Value>& row : batch.rows) {
+            for (size_t i = 0; i < row.size(); ++i)
+                bind(stmt, static_cast<int>(i) + 1, row[i]);
+            sqlite3_step(stmt);
+            sqlite3_reset(stmt);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    sqlite3_close(db);
+    return ms;
+}
+
 double readRows(const QString& dbPath, const QString& sql, int* rows) {
     sqlite3* db = openFile(dbPath);
     const QByteArray text = sql.toUtf8();

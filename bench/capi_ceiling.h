@@ -26,6 +26,15 @@ std::vector<Value> nativeRow(const QVariantMap& row);
 double insertRows(const QString& dbPath, const QString& table, const QVariantMap& row,
                   const QString& idColumn, qint64 firstId, int count);
 
+// One statement prepared once and run for each row of values.
+struct Batch {
+    QString sql;
+    std::vector<std::vector<Value>> rows;
+};
+
+// Runs the batches one after the other in one transaction; returns milliseconds.
+double runBatches(const QString& dbPath, const std::vector<Batch>& batches);
+
 // Steps through `sql` touching every column of every row; returns milliseconds
 // and the rows read.
 double readRows(const QString& dbPath, const QString& sql, int* rows = nullptr);

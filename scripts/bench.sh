@@ -6,6 +6,8 @@
 #   store_bench    a large database (5,000 rooms, 110,000 bills, 102,400 other
 #                  incomes): reading all bills, a grid's first screen, open
 #                  with and without quick_check, login housekeeping
+#   cycle_bench    5,000 rented rooms settled and collected for one month
+#                  through the services, against the C API writing the same rows
 #   scripts/bench.sh [build dir]      (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +15,7 @@ BUILD_DIR="${1:-build}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$BUILD_DIR" -j "${JOBS:-2}" --target billing_bench store_bench
+cmake --build "$BUILD_DIR" -j "${JOBS:-2}" --target billing_bench store_bench cycle_bench
 "$BUILD_DIR/bench/billing_bench"
 "$BUILD_DIR/bench/store_bench"
+"$BUILD_DIR/bench/cycle_bench"

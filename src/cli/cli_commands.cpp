@@ -8,6 +8,7 @@
 #include "cli_checkout.h"
 #include "cli_collect.h"
 #include "cli_batch_read.h"
+#include "cli_demo.h"
 #include "cli_fee.h"
 #include "cli_sms_notices.h"
 #include "cli_settle.h"
@@ -165,6 +166,7 @@ const std::vector<CliCommand>& commands() {
         {"batch-read", batchReadUsage(), batchReadCommand},
         {"batch-collect", batchCollectUsage(), batchCollectCommand},
         {"bulk-audit", bulkAuditUsage(), bulkAuditCommand},
+        {"demo", demoUsage(), demoCommand},
     };
     return all;
 }
@@ -203,7 +205,9 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "未知命令: " << command << "\n" << usageText();
         return 1;
     }
-    if (command != QLatin1String("init") && !QFileInfo(run.dir).isDir()) {
+    // init and demo make their folder.
+    if (command != QLatin1String("init") && command != QLatin1String("demo") &&
+        !QFileInfo(run.dir).isDir()) {
         err << "数据文件夹不存在: " << run.dir << "\n";
         return 2;
     }
