@@ -6,6 +6,7 @@
 #include "cli_checkout.h"
 #include "cli_collect.h"
 #include "cli_fee.h"
+#include "cli_journal.h"
 #include "cli_settle.h"
 
 #include "auto_backup.h"
@@ -157,6 +158,7 @@ const std::vector<CliCommand>& commands() {
          "          收取房号的结余及所列费用(实收默认为全部应收)，输出补交费用单据",
          feeCommand},
         {"settle", settleUsage(), settleCommand},
+        {"journal", journalUsage(), journalCommand},
     };
     return all;
 }

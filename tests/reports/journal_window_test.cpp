@@ -1,0 +1,86 @@
+#include "correction_window.h"
+#include "dispatcher.h"
+#include "gui_test.h"
+#include "journal_window.h"
+#include "main_window.h"
+#include "scripted_file_dialogs.h"
+
+#include <QAction>
+#include <QTimer>
+
+namespace {
+
+struct JournalWindowTest : GuiTest {
+    void SetUp() override {
+        GuiTest::SetUp();
+        // Today is 2021-03-05: a bill collected today, one a year ago, a check-out today.
+        db().exec("insert into baseinfo(id,flag,code,expand4) values(11,16,'江南路1号','A栋')");
+        db().exec("insert into cb(id,dj_h,fw_code,glc,lxr,isover,istrue,thismonth,cldate,ysje,"
+                  "ssje,cb_update,zjyxq) values"
+                  "(1,'CB0000001','A#101','A栋','张三',1,1,'202103','2021-03-05',900,900,"
+                  "'2021-03-05','2021-04-04'),"
+                  "(2,'CB0000002','A#101','A栋','张三',1,1,'202003','2020-03-05',800,800,"
+                  "'2020-03-05','2020-04-04')");
+        db().exec("insert into tf(id,dj_h,fw_code,glc,lxr,tfdate,yj,tfje,thfz) values"
+                  "(3,'TF0000001','B#201','B栋','王五','2021-03-05',1000,800,0)");
+    }
+    static TfrmStat_mx* shownJournal() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<TfrmStat_mx*>(top); w && w->isVisible())
+                return w;
+        return nullptr;
+    }
+};
+
+TEST_F(JournalWindowTest, OpensFromItsCodeOnTodayAndOpensTheDocumentOfALine) {
+    TfrmMain main(*dm, prompt);
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        TfrmStat_mx* w = shownJournal();
+        ASSERT_TRUE(w);
+        seen << w->windowTitle() << column(*w, 5);
+        EXPECT_EQ(grid(*w).footerText("ssje"), "100.00");
+        EXPECT_EQ(grid(*w).footerText("srxm"), "1100.00");
+        EXPECT_EQ(grid(*w).footerText("thismonth"), "记录数：2");
+        grid(*w).selectSourceRow(0);
+        QTimer::singleShot(0, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* doc = qobject_cast<TfrmSf1*>(top); doc && doc->isVisible()) {
+                    seen << doc->windowTitle() << column(*doc, 0);
+                    doc->close();
+                }
+        });
+        w->findChild<QAction*>("actDocument")->trigger();
+        w->close();
+    });
+    main.dispatcher().dispatch("act_stat_mx");
+    EXPECT_EQ(seen,
+              QStringList({"财务流水帐", "CB0000001", "TF0000001", "收租水电纠正", "CB0000001"}));
+    EXPECT_EQ(dm->session().functionCode, 0);
+}
+
+TEST_F(JournalWindowTest, TheDueViewRenamesTheDateColumnAndAuditsALine) {
+    ScriptedFileDialogs files;
+    TfrmStat_mx w(*dm, prompt, files);
+    w.setPeriod(QDate(2020, 1, 1), QDate(2021, 12, 31));
+    type(w, "searchRoom", "A#101");
+    click(w, "btnDue");
+    EXPECT_EQ(grid(w).shownCaptions().first(), "应收日期");
+    EXPECT_EQ(column(w, 0), QStringList({"20200305", "20210305"}));
+    grid(w).selectSourceRow(1);
+    w.findChild<QAction*>("actAudit")->trigger();
+    EXPECT_EQ(prompt.lastText(), "审核成功！");
+    EXPECT_EQ(grid(w).shownCaptions().first(), "收费日期");
+    EXPECT_EQ(db().scalar("select js_man from cb where id=1").toString(), "system");
+    EXPECT_EQ(grid(w).currentSourceRow(), 1);
+
+    w.findChild<QAction*>("actBulkAudit")->trigger();
+    EXPECT_EQ(prompt.lastText(), "批量审核尚未提供");
+}
+
+TEST_F(JournalWindowTest, ARoomsYearEndsTodayAndStartsOnTheSameDayBefore) {
+    EXPECT_EQ(TfrmStat_mx::yearBefore(QDate(2024, 2, 29)), QDate(2023, 2, 28));
+    EXPECT_EQ(TfrmStat_mx::yearBefore(QDate(2021, 3, 5)), QDate(2020, 3, 5));
+}
+
+} // namespace
