@@ -1,17 +1,23 @@
 // The financial journal of one year on a large database (5,000 rooms): the
-// build into dzday and the read-back of every line, against a C API scan of
-// the source rows of the same year. Run through scripts/bench.sh.
+// build into dzday, the window's first screen with its footer, and reading
+// every line into rows (what the command line does), each against a C API
+// scan measured in the same round. Run: build/bench/journal_bench [rounds];
+// JOURNAL_BENCH_DB=FILE keeps the generated database for the next run.
 #include "capi_ceiling.h"
+#include "footer_totals.h"
 #include "journal.h"
 #include "large_db.h"
+#include "query_model.h"
 #include "row.h"
 #include "schema.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
@@ -29,37 +35,72 @@ double msSince(const QElapsedTimer& t) {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
-struct Stats {
-    double median, lo, hi;
-};
+class Rounds {
+public:
+    void add(const char* what, double ms) { times_[what].push_back(ms); }
+    void print(const char* what, const char* base, double aimMs) {
+        const auto [m, lo, hi] = stats(what);
+        std::printf("  %-34s %8.1f ms (%.1f-%.1f)", what, m, lo, hi);
+        if (base) {
+            const double b = std::get<0>(stats(base));
+            std::printf("  baseline %.1f ms, ratio %.2f", b, b > 0 ? m / b : 0);
+        }
+        if (aimMs > 0)
+            std::printf("  aim <= %.0f ms %s", aimMs, m <= aimMs ? "ok" : "MISSED");
+        std::printf("\n");
+    }
 
-Stats stats(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v.front(), v.back()};
-}
+private:
+    std::tuple<double, double, double> stats(const char* what) {
+        std::vector<double> v = times_[what];
+        std::sort(v.begin(), v.end());
+        return {v[v.size() / 2], v.front(), v.back()};
+    }
+    std::map<std::string, std::vector<double>> times_;
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("fw.db"));
+    const QString kept = qEnvironmentVariable("JOURNAL_BENCH_DB");
+    const QString path = kept.isEmpty() ? dir.filePath(QStringLiteral("fw.db")) : kept;
+    const bool fill = !QFileInfo::exists(path);
     auto db = Database::openSqlite(path, {});
-    schema::ensure(*db);
-    fillLargeDb(*db, {});
+    if (fill) {
+        schema::ensure(*db);
+        fillLargeDb(*db, {});
+    }
     // The first build dates the bills without a collection date, once for good.
     journal::build(*db, kYear);
 
-    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
-    std::vector<double> journalMs, scanMs;
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    Rounds r;
     int lines = 0, sourceRows = 0;
-    for (int r = 0; r < rounds; ++r) {
+    const journal::Query q = journal::readBack(*db, kYear.filter);
+    for (int round = 0; round < rounds; ++round) {
         QElapsedTimer t;
         t.start();
         journal::build(*db, kYear);
-        const journal::Query q = journal::readBack(*db, kYear.filter);
+        r.add("build", msSince(t));
+
+        t.restart();
+        QueryModel model;
+        loadQuery(*db, model, q.sql, q.values);
+        const auto totals =
+            model.totals({{0, FooterItem::Kind::Count, {}, 0},
+                          {static_cast<int>(model.row(0).indexOf(QStringLiteral("ssje"))),
+                           FooterItem::Kind::MoneySum,
+                           {},
+                           2}});
+        r.add("first screen + footer", msSince(t));
+        (void)totals;
+
+        t.restart();
         lines = static_cast<int>(db->select(q.sql, q.values).size());
-        journalMs.push_back(msSince(t));
+        r.add("read every line into rows", msSince(t));
+        r.add("C API: the lines", ceiling::readRows(path, q.sql));
 
         double ms = 0;
         sourceRows = 0;
@@ -68,15 +109,13 @@ int main(int argc, char** argv) {
             ms += ceiling::readRows(path, QString::fromUtf8(sql), &rows);
             sourceRows += rows;
         }
-        scanMs.push_back(ms);
+        r.add("C API: the source rows", ms);
     }
-    const Stats j = stats(journalMs);
-    const Stats s = stats(scanMs);
-    std::printf("Journal of one year, 5,000 rooms (%d lines from %d source rows), %d rounds:\n",
+    std::printf("Journal of one year, 5,000 rooms (%d lines from %d source rows), medians of %d "
+                "rounds (range):\n",
                 lines, sourceRows, rounds);
-    std::printf("  build + read back          %8.1f ms (%.1f-%.1f)  aim <= 500 ms %s\n", j.median,
-                j.lo, j.hi, j.median <= 500 ? "ok" : "MISSED");
-    std::printf("  C API scan of the sources  %8.1f ms (%.1f-%.1f)  ratio %.2f\n", s.median, s.lo,
-                s.hi, s.median > 0 ? j.median / s.median : 0);
+    r.print("build", "C API: the source rows", 500);
+    r.print("first screen + footer", nullptr, 100);
+    r.print("read every line into rows", "C API: the lines", 0);
     return 0;
 }

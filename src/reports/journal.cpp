@@ -302,6 +302,10 @@ std::pair<QString, QVariantList> insertOf(const Dialect& d, const Step& s, const
     return {sql, values};
 }
 
+Outcome failed(const DbError& e) {
+    return Outcome::failure(QStringLiteral("财务流水帐数据处理失败：") + e.message());
+}
+
 const QString kOrder = QStringLiteral(" order by thismonth,fw_code,czy,dh");
 
 QString selectLines(const Dialect& d) {
@@ -320,20 +324,25 @@ Outcome build(Database& db, const Request& request) {
     if (request.from > request.to)
         return Outcome::failure(QStringLiteral("开始日期不能大于结束日期"));
     const Dialect& d = db.dialect();
-    Transaction tx(db);
-    db.exec(QStringLiteral("delete from dzday"));
-    // Collected bills without a collection date take their reading time, for
-    // good, before the bill steps read cldate.
-    db.exec(QStringLiteral("update cb set cldate=cbdatetime where cldate is null"));
-    for (const Step& step : steps(d, request.view)) {
-        const auto [sql, values] = insertOf(d, step, request);
-        db.exec(sql, values);
+    try {
+        Transaction tx(db);
+        db.exec(QStringLiteral("delete from dzday"));
+        // Collected bills without a collection date take their reading time,
+        // for good, before the bill steps read cldate.
+        db.exec(QStringLiteral("update cb set cldate=cbdatetime where cldate is null"));
+        for (const Step& step : steps(d, request.view)) {
+            const auto [sql, values] = insertOf(d, step, request);
+            db.exec(sql, values);
+        }
+        if (!request.filter.kind.isEmpty())
+            db.exec(QStringLiteral("delete from dzday where not ") + like::contains("czy"),
+                    {like::pattern(request.filter.kind)});
+        tx.commit();
+        return Outcome::success();
+    } catch (const DbError& e) {
+        // The journal of the last query stays as it was.
+        return failed(e);
     }
-    if (!request.filter.kind.isEmpty())
-        db.exec(QStringLiteral("delete from dzday where not ") + like::contains("czy"),
-                {like::pattern(request.filter.kind)});
-    tx.commit();
-    return Outcome::success();
 }
 
 Query readBack(const Database& db, const Filter& f) {
@@ -437,16 +446,24 @@ Source sourceOf(Database& db, const QString& kind, const QString& documentNumber
 
 Outcome auditLine(Database& db, const Session& session, const Clock& clock, const QString& kind,
                   const QString& documentNumber) {
-    const Source s = sourceOf(db, kind, documentNumber);
-    return audit::mark(db, session, clock, s.table.isEmpty() ? QStringLiteral("cb") : s.table,
-                       s.id);
+    try {
+        const Source s = sourceOf(db, kind, documentNumber);
+        return audit::mark(db, session, clock, s.table.isEmpty() ? QStringLiteral("cb") : s.table,
+                           s.id);
+    } catch (const DbError& e) {
+        return failed(e);
+    }
 }
 
 Outcome cancelAuditLine(Database& db, const Session& session, const Clock& clock,
                         const QString& kind, const QString& documentNumber) {
-    const Source s = sourceOf(db, kind, documentNumber);
-    return audit::cancel(db, session, clock, s.table.isEmpty() ? QStringLiteral("cb") : s.table,
-                         s.id);
+    try {
+        const Source s = sourceOf(db, kind, documentNumber);
+        return audit::cancel(db, session, clock, s.table.isEmpty() ? QStringLiteral("cb") : s.table,
+                             s.id);
+    } catch (const DbError& e) {
+        return failed(e);
+    }
 }
 
 } // namespace journal

@@ -24,6 +24,19 @@ struct JournalWindowTest : GuiTest {
         db().exec("insert into tf(id,dj_h,fw_code,glc,lxr,tfdate,yj,tfje,thfz) values"
                   "(3,'TF0000001','B#201','B栋','王五','2021-03-05',1000,800,0)");
     }
+    // Waits for the modal window of type T, reads it, closes it.
+    template <typename T> static void closeWhenShown(std::function<void(T&)> read, int tries = 50) {
+        QTimer::singleShot(10, [read, tries] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* w = qobject_cast<T*>(top); w && w->isVisible()) {
+                    read(*w);
+                    w->close();
+                    return;
+                }
+            if (tries > 0)
+                closeWhenShown<T>(read, tries - 1);
+        });
+    }
     static TfrmStat_mx* shownJournal() {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* w = qobject_cast<TfrmStat_mx*>(top); w && w->isVisible())
@@ -43,19 +56,13 @@ TEST_F(JournalWindowTest, OpensFromItsCodeOnTodayAndOpensTheDocumentOfALine) {
         EXPECT_EQ(grid(*w).footerText("srxm"), "1100.00");
         EXPECT_EQ(grid(*w).footerText("thismonth"), "记录数：2");
         grid(*w).selectSourceRow(0);
-        QTimer::singleShot(0, [&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* doc = qobject_cast<TfrmSf1*>(top); doc && doc->isVisible()) {
-                    seen << doc->windowTitle() << column(*doc, 0);
-                    doc->close();
-                }
-        });
+        closeWhenShown<TfrmSf1>([&](TfrmSf1& doc) { seen << doc.windowTitle() << column(doc, 0); });
         w->findChild<QAction*>("actDocument")->trigger();
         w->close();
     });
     main.dispatcher().dispatch("act_stat_mx");
     EXPECT_EQ(seen,
-              QStringList({"财务流水帐", "CB0000001", "TF0000001", "收租水电纠正", "CB0000001"}));
+              QStringList({"财务流水帐", "CB0000001", "TF0000001", "收费数据纠正", "CB0000001"}));
     EXPECT_EQ(dm->session().functionCode, 0);
 }
 

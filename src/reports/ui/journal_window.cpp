@@ -248,21 +248,21 @@ void TfrmStat_mx::openCurrentDocument() {
     const QString number = currentText(QStringLiteral("dh"));
     if (grid_->currentSourceRow() < 0)
         return;
-    if (kind == QLatin1String("入住")) {
+    if (kind == QStringLiteral("入住")) {
         const FunctionScope scope(dm_.session(), functions::CheckinCorrection);
         TfrmRz1::openDocument(dm_, prompt_, this, number);
-    } else if (kind == QLatin1String("退房")) {
+    } else if (kind == QStringLiteral("退房")) {
         TfrmSfTf1::openDocument(dm_, prompt_, files_, this, number);
-    } else if (kind == QLatin1String("收租水电")) {
+    } else if (kind == QStringLiteral("收租水电")) {
         const FunctionScope scope(dm_.session(), functions::ChargeCorrection);
         TfrmSf1::open(dm_, prompt_, files_, this, number);
-    } else if (kind == QLatin1String("中途补费")) {
+    } else if (kind == QStringLiteral("中途补费")) {
         TfrmBfy::open(dm_, prompt_, files_, this, number);
     } else {
-        const int code = kind == QLatin1String("其他支出")   ? functions::OtherExpense
-                         : kind == QLatin1String("其他收入") ? functions::OtherIncome
-                         : kind == QLatin1String("定金")     ? functions::Reservation
-                                                             : 0;
+        const int code = kind == QStringLiteral("其他支出")   ? functions::OtherExpense
+                         : kind == QStringLiteral("其他收入") ? functions::OtherIncome
+                         : kind == QStringLiteral("定金")     ? functions::Reservation
+                                                              : 0;
         if (code == 0)
             return;
         TfrmBaseinfo::Options options;
