@@ -3,6 +3,7 @@
 #include "gui_test.h"
 #include "journal_window.h"
 #include "main_window.h"
+#include "room_window.h"
 #include "scripted_file_dialogs.h"
 
 #include <QAction>
@@ -83,6 +84,28 @@ TEST_F(JournalWindowTest, TheDueViewRenamesTheDateColumnAndAuditsALine) {
 
     w.findChild<QAction*>("actBulkAudit")->trigger();
     EXPECT_EQ(prompt.lastText(), "批量审核尚未提供");
+}
+
+TEST_F(JournalWindowTest, TheRoomMenuOpensTheRoomsJournalForItsTenantWithTheAuditRight) {
+    db().exec("insert into baseinfo(id,flag,code,expand7,bm_id,expand5,expand10) values"
+              "(101,4,'A#101','A栋',1,3000,1)");
+    db().exec("insert into client_into(id,fw_id,fw_code,zkhname,istrue) values"
+              "(1,101,'A#101','张三',1)");
+    ScriptedFileDialogs files;
+    QStringList opened;
+    TfrmFw::Openers openers;
+    openers.details = [&](const RoomContext& room, const QString& tenant) {
+        opened << room.code << tenant;
+    };
+    TfrmFw rooms(*dm, prompt, files, nullptr, openers);
+    rooms.show();
+    grid(rooms).selectSourceRow(0);
+    rooms.findChild<QAction*>("actDetails")->trigger();
+    EXPECT_EQ(opened, QStringList({"A#101", "张三"}));
+    dm->session().rights.remove("expand25");
+    rooms.findChild<QAction*>("actDetails")->trigger();
+    EXPECT_EQ(prompt.lastText(), "你没有对帐审核权力，不能进行操作！");
+    EXPECT_EQ(opened.size(), 2);
 }
 
 TEST_F(JournalWindowTest, ARoomsYearEndsTodayAndStartsOnTheSameDayBefore) {
