@@ -23,7 +23,7 @@ const QDate kFrom(2024, 1, 1);
 const QDate kTo(2024, 12, 31);
 
 QString goldenPath(const QString& name) {
-    return QDir(sourceDir()).filePath(QStringLiteral("tests/reports/golden/") + name);
+    return QDir(QStringLiteral(JOURNAL_GOLDEN_DIR)).filePath(name);
 }
 
 // One fixture for the tests that only read it: making it runs a year of commands.
