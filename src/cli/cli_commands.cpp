@@ -11,6 +11,7 @@
 #include "cli_demo.h"
 #include "cli_fee.h"
 #include "cli_sms_notices.h"
+#include "cli_journal.h"
 #include "cli_settle.h"
 
 #include "auto_backup.h"
@@ -167,6 +168,7 @@ const std::vector<CliCommand>& commands() {
         {"batch-collect", batchCollectUsage(), batchCollectCommand},
         {"bulk-audit", bulkAuditUsage(), bulkAuditCommand},
         {"demo", demoUsage(), demoCommand},
+        {"journal", journalUsage(), journalCommand},
     };
     return all;
 }

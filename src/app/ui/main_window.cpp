@@ -19,6 +19,7 @@
 #include "fee_windows.h"
 #include "function_codes.h"
 #include "home_page.h"
+#include "journal_window.h"
 #include "login_service.h"
 #include "modal.h"
 #include "operation_window.h"
@@ -185,8 +186,13 @@ void TfrmMain::registerWindows() {
             openBaseinfoWindow(dm_, prompt_, this, options);
         });
     d.registerWindow(functions::Rooms, [this] {
-        openRoomWindow(dm_, prompt_, files_, this, tenancyOpeners(dm_, prompt_, files_, this));
+        TfrmFw::Openers openers = tenancyOpeners(dm_, prompt_, files_, this);
+        openers.details = [this](const RoomContext& room, const QString& tenant) {
+            TfrmStat_mx::open(dm_, prompt_, files_, this, room.code, tenant);
+        };
+        openRoomWindow(dm_, prompt_, files_, this, std::move(openers));
     });
+    d.registerWindow(functions::Journal, [this] { TfrmStat_mx::open(dm_, prompt_, files_, this); });
     d.registerWindow(functions::Clients, [this] { TfrmClient::open(dm_, prompt_, files_, this); });
     d.registerWindow(functions::CheckoutCorrection,
                      [this] { TfrmSfTf1::open(dm_, prompt_, files_, this); });

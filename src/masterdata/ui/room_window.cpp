@@ -373,6 +373,7 @@ void TfrmFw::setupMenu() {
     };
     addAction("actSettle", "结算租金水电", [this] { settleRoom(); });
     addAction("actSupplementaryFee", "中途补交费用", [this] { supplementaryFee(); });
+    addAction("actDetails", "查看详细情况", [this] { showDetails(); });
     addAction("actForcedChange", "强行变更", [this] { openForcedChange(); });
     addAction("actSpecialMark", "房屋特殊标志", [this] { openSpecialMark(); });
     addAction("actReserve", "订房登记", [this] { reserve(); });

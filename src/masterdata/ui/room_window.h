@@ -43,6 +43,8 @@ public:
         std::function<void(const RoomContext&)> swapRoom;
         std::function<void(const RoomContext&)> settle;
         std::function<void(const RoomContext&)> supplementaryFee;
+        // "查看详细情况": the room's journal for its current tenant's name.
+        std::function<void(const RoomContext&, const QString& tenant)> details;
     };
 
     TfrmFw(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent = nullptr,
@@ -97,6 +99,7 @@ private:
                         const QString& refusal, QWidget* busy = nullptr);
     void settleRoom();
     void supplementaryFee();
+    void showDetails();
     void buildingLeft();
 
     RoomFilter searchFilter() const;

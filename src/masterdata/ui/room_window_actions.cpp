@@ -385,3 +385,18 @@ void TfrmFw::supplementaryFee() {
     openForLetRoom(&Openers::supplementaryFee,
                    QStringLiteral("房号还没出租，不能补交费用，请核对！"));
 }
+
+void TfrmFw::showDetails() {
+    if (!dm_.session().mayAudit()) {
+        prompt_.warning(QStringLiteral("你没有对帐审核权力，不能进行操作！"));
+        return;
+    }
+    const auto row = currentRow();
+    if (!row)
+        return;
+    if (!openers_.details) {
+        prompt_.warning(functions::kNoFunction);
+        return;
+    }
+    openers_.details(context(), row->text(QStringLiteral("zkhname")));
+}
