@@ -467,12 +467,23 @@ int Database::update(const QString& table, const QVariantMap& values, const QStr
     return exec(*it, values.values() + whereValues);
 }
 
+// Savers ask for a table's columns on every save: a kept "select *" that
+// returns no row answers without building a row per column, and stepping it
+// re-prepares it when the schema has changed since.
 QStringList Database::columns(const QString& table) {
     QStringList names;
     if (!isIdentifier(table))
         return names;
-    for (const Row& r : select(QStringLiteral("PRAGMA table_info(%1)").arg(table)))
-        names << r.text(QStringLiteral("name"));
+    bool ok = false;
+    const Engine::Prepared* p =
+        engine_->prepared(QStringLiteral("select * from %1 limit 0").arg(table), ok);
+    if (!ok || !p)
+        return names;
+    sqlite3_step(p->stmt);
+    sqlite3_reset(p->stmt);
+    const int count = sqlite3_column_count(p->stmt);
+    for (int i = 0; i < count; ++i)
+        names << QString::fromUtf8(sqlite3_column_name(p->stmt, i));
     return names;
 }
 

@@ -7,6 +7,7 @@
 #include "auto_backup.h"
 #include "baseinfo_window.h"
 #include "batch_reading_window.h"
+#include "bulk_audit_dialog.h"
 #include "charge_notice_window.h"
 #include "checkin_correction_window.h"
 #include "checkout_correction_window.h"
@@ -188,11 +189,12 @@ void TfrmMain::registerWindows() {
     d.registerWindow(functions::Rooms, [this] {
         TfrmFw::Openers openers = tenancyOpeners(dm_, prompt_, files_, this);
         openers.details = [this](const RoomContext& room, const QString& tenant) {
-            TfrmStat_mx::open(dm_, prompt_, files_, this, room.code, tenant);
+            TfrmStat_mx::open(dm_, prompt_, files_, this, room.code, tenant, bulkAudit());
         };
         openRoomWindow(dm_, prompt_, files_, this, std::move(openers));
     });
-    d.registerWindow(functions::Journal, [this] { TfrmStat_mx::open(dm_, prompt_, files_, this); });
+    d.registerWindow(functions::Journal,
+                     [this] { TfrmStat_mx::open(dm_, prompt_, files_, this, bulkAudit()); });
     d.registerWindow(functions::Clients, [this] { TfrmClient::open(dm_, prompt_, files_, this); });
     d.registerWindow(functions::CheckoutCorrection,
                      [this] { TfrmSfTf1::open(dm_, prompt_, files_, this); });
@@ -234,6 +236,10 @@ void TfrmMain::openForcedChange() {
         return;
     }
     showModal(new TfrmYskbg(dm_, prompt_, {}, this));
+}
+
+std::function<void(QDate, QDate)> TfrmMain::bulkAudit() {
+    return [this](QDate from, QDate to) { Tfrm_pljs::open(dm_, prompt_, from, to, this); };
 }
 
 void TfrmMain::openSmsPlatform() {

@@ -2,8 +2,10 @@
 
 #include "desktop_file_dialogs.h"
 
+#include <QDate>
 #include <QHash>
 #include <QMainWindow>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -50,6 +52,8 @@ private:
     void applyRights();
     void showHomePage();
     void openSmsPlatform();
+    // The journal's "批量数据审核".
+    std::function<void(QDate, QDate)> bulkAudit();
 
     TDM& dm_;
     Prompt& prompt_;
