@@ -111,14 +111,17 @@ void TfrmOperation2::setupGrid() {
         else if (c.field == QLatin1String("ts") || c.field == QLatin1String("fw_code") ||
                  c.field == QLatin1String("zkhname") || c.field == QLatin1String("glc"))
             format = ColumnFormat::Text;
-        columns.append({c.field, c.caption, format, 0});
+        const int width = format == ColumnFormat::Number ? 78
+                          : format == ColumnFormat::Date ? 90
+                                                         : 72;
+        columns.append({c.field, c.caption, format, width});
     }
     grid_->setColumns(columns);
     const bool ratios = dm_.settings().login.isSdbl;
     grid_->setColumnShown(QStringLiteral("dbprice"), ratios);
     grid_->setColumnShown(QStringLiteral("mqprice"), ratios);
     grid_->setFooterCount(QStringLiteral("fw_code"));
-    grid_->setMinimumSize(760, 380);
+    grid_->setMinimumSize(960, 380);
     auto* menu = new QMenu(this);
     QAction* remove = menu->addAction(QStringLiteral("单个删除"));
     remove->setObjectName(QStringLiteral("actDelete"));
