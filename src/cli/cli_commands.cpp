@@ -4,15 +4,15 @@
 #include "cli_support.h"
 
 #include "cli_batch_collect.h"
+#include "cli_batch_read.h"
 #include "cli_bulk_audit.h"
 #include "cli_checkout.h"
 #include "cli_collect.h"
-#include "cli_batch_read.h"
 #include "cli_demo.h"
 #include "cli_fee.h"
-#include "cli_sms_notices.h"
 #include "cli_journal.h"
 #include "cli_settle.h"
+#include "cli_sms_notices.h"
 
 #include "auto_backup.h"
 #include "backup_service.h"
