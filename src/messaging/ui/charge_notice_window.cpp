@@ -2,8 +2,6 @@
 
 #include "data_grid.h"
 #include "grid_reload.h"
-#include "help_topics.h"
-#include "help_window.h"
 #include "modal.h"
 #include "prompt.h"
 #include "query_model.h"
@@ -16,7 +14,6 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -32,7 +29,7 @@ TfrmDx::TfrmDx(TDM& dm, Prompt& prompt, QWidget* parent)
     setWindowTitle(sms::kChargeRun);
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildTop());
+    buildTop(layout);
     auto* middle = new QHBoxLayout;
     middle->addWidget(buildBills(), 1);
     run_ = new SmsRunPanel(this);
@@ -49,39 +46,15 @@ void TfrmDx::open(TDM& dm, Prompt& prompt, QWidget* parent) {
     execCentred(window, parent);
 }
 
-QWidget* TfrmDx::buildTop() {
-    auto* top = new QWidget(this);
-    auto* row = new QHBoxLayout(top);
-    row->setContentsMargins(0, 0, 0, 0);
-    account_ = new SmsAccountBox(bulkAccountIni(dm_), objectName(), true, top);
-    row->addWidget(account_);
-    auto* buttons = new QVBoxLayout;
-    const struct {
-        const char* name;
-        const char* caption;
-        std::function<void()> run;
-    } actions[] = {
-        {"btnTickAll", "选择全部", [this] { setTicks(true); }},
-        {"btnTickNone", "选择取消", [this] { setTicks(false); }},
-        {"btnSend", "发送短信", [this] { send(); }},
-        {"btnClearHistory", "清除历史短信记录", [this] { clearHistory(); }},
-        {"btnAll", "全部数据", [this] { showAll(); }},
-    };
-    for (const auto& a : actions) {
-        QPushButton* b = smsButton(top, a.name, QString::fromUtf8(a.caption));
-        connect(b, &QPushButton::clicked, this, a.run);
-        buttons->addWidget(b);
-        buttons_ << b;
-    }
+void TfrmDx::buildTop(QBoxLayout* layout) {
+    account_ = new SmsAccountBox(bulkAccountIni(dm_), objectName(), true, this);
+    buttons_ = addAccountRow(layout, this, account_,
+                             {{"btnTickAll", "选择全部", [this] { setTicks(true); }},
+                              {"btnTickNone", "选择取消", [this] { setTicks(false); }},
+                              {"btnSend", "发送短信", [this] { send(); }},
+                              {"btnClearHistory", "清除历史短信记录", [this] { clearHistory(); }},
+                              {"btnAll", "全部数据", [this] { showAll(); }}});
     buttons_.last()->hide();
-    auto* help = new QLabel(QStringLiteral("<a href=\"help\">查看帮助</a>"), top);
-    help->setObjectName(QStringLiteral("lblHelp"));
-    connect(help, &QLabel::linkActivated, this, [this] { showHelp(this, help::kSms); });
-    buttons->addWidget(help);
-    buttons->addStretch();
-    row->addLayout(buttons);
-    row->addStretch(1);
-    return top;
 }
 
 QWidget* TfrmDx::buildBills() {

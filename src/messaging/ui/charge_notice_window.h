@@ -27,7 +27,7 @@ protected:
     void reject() override;
 
 private:
-    QWidget* buildTop();
+    void buildTop(class QBoxLayout* layout);
     QWidget* buildBills();
     QWidget* buildHistory();
     void setTicks(bool ticked);

@@ -3,8 +3,6 @@
 #include "clock.h"
 #include "data_grid.h"
 #include "grid_reload.h"
-#include "help_topics.h"
-#include "help_window.h"
 #include "modal.h"
 #include "prompt.h"
 #include "query_model.h"
@@ -18,7 +16,6 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -79,33 +76,11 @@ TfrmDx3::TfrmDx3(TDM& dm, Prompt& prompt, QWidget* parent)
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
 
-    auto* top = new QHBoxLayout;
     account_ = new SmsAccountBox(bulkAccountIni(dm_), objectName(), true, this);
-    top->addWidget(account_);
-    auto* column = new QVBoxLayout;
-    const struct {
-        const char* name;
-        const char* caption;
-        std::function<void()> run;
-    } actions[] = {
-        {"btnTickAll", "选择全部", [this] { setTicks(true); }},
-        {"btnTickNone", "选择取消", [this] { setTicks(false); }},
-        {"btnSend", "发送短信", [this] { send(); }},
-    };
-    for (const auto& a : actions) {
-        QPushButton* b = smsButton(this, a.name, QString::fromUtf8(a.caption));
-        connect(b, &QPushButton::clicked, this, a.run);
-        column->addWidget(b);
-        buttons_ << b;
-    }
-    auto* help = new QLabel(QStringLiteral("<a href=\"help\">查看帮助</a>"), this);
-    help->setObjectName(QStringLiteral("lblHelp"));
-    connect(help, &QLabel::linkActivated, this, [this] { showHelp(this, help::kSms); });
-    column->addWidget(help);
-    column->addStretch();
-    top->addLayout(column);
-    top->addStretch(1);
-    layout->addLayout(top);
+    buttons_ = addAccountRow(layout, this, account_,
+                             {{"btnTickAll", "选择全部", [this] { setTicks(true); }},
+                              {"btnTickNone", "选择取消", [this] { setTicks(false); }},
+                              {"btnSend", "发送短信", [this] { send(); }}});
 
     auto* middle = new QHBoxLayout;
     grid_ = new DataGrid(this);

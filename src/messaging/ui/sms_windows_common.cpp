@@ -1,10 +1,15 @@
 #include "sms_windows_common.h"
 
 #include "db_error.h"
+#include "help_topics.h"
+#include "help_window.h"
 #include "prompt.h"
+#include "sms_account_box.h"
 #include "tdm.h"
 #include "util/ini_file.h"
 
+#include <QBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 QString bulkAccountIni(const TDM& dm) {
@@ -28,4 +33,28 @@ QString smsText(const TDM& dm, const char* key) {
 
 void showDbFailure(Prompt& prompt, const DbError& e) {
     prompt.warning(QStringLiteral("数据库操作失败：") + e.message());
+}
+
+QList<QPushButton*> addAccountRow(QBoxLayout* into, QWidget* parent, SmsAccountBox* account,
+                                  std::initializer_list<SmsAction> actions) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(account);
+    auto* column = new QVBoxLayout;
+    QList<QPushButton*> buttons;
+    for (const SmsAction& a : actions) {
+        QPushButton* b = smsButton(parent, a.name, QString::fromUtf8(a.caption));
+        QObject::connect(b, &QPushButton::clicked, parent, a.run);
+        column->addWidget(b);
+        buttons << b;
+    }
+    auto* help = new QLabel(QStringLiteral("<a href=\"help\">查看帮助</a>"), parent);
+    help->setObjectName(QStringLiteral("lblHelp"));
+    QObject::connect(help, &QLabel::linkActivated, parent,
+                     [parent] { showHelp(parent, help::kSms); });
+    column->addWidget(help);
+    column->addStretch();
+    row->addLayout(column);
+    row->addStretch(1);
+    into->addLayout(row);
+    return buttons;
 }

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <functional>
+#include <initializer_list>
 
 class DbError;
 class Prompt;
+class QBoxLayout;
 class QPushButton;
+class SmsAccountBox;
 class QWidget;
 class TDM;
 
@@ -17,3 +22,13 @@ QPushButton* smsButton(QWidget* parent, const char* name, const QString& caption
 QString smsText(const TDM& dm, const char* key);
 // A statement that failed, shown to the operator.
 void showDbFailure(Prompt& prompt, const DbError& e);
+
+struct SmsAction {
+    const char* name;
+    const char* caption;
+    std::function<void()> run;
+};
+// The account box with the window's buttons beside it, the help link under
+// them; returns the buttons (disabled while a run is sending).
+QList<QPushButton*> addAccountRow(QBoxLayout* into, QWidget* parent, SmsAccountBox* account,
+                                  std::initializer_list<SmsAction> actions);
