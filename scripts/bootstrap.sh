@@ -10,6 +10,7 @@ PACKAGES=(
   libicu-dev libsodium-dev libxlsxwriter-dev liborcus-dev libixion-dev libboost-dev libfreexl-dev
   libkainjow-mustache-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk poppler-utils sqlite3 libsqlite3-dev xvfb xauth imagemagick python3-xlwt
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
