@@ -11,6 +11,7 @@
 #include "sheet_reader.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <cmath>
@@ -295,6 +296,19 @@ void deleteLine(Database& db, const QString& month, const QString& roomCode) {
 
 QString resultFile(const QString& dataFolder) {
     return QDir(dataFolder).filePath(QStringLiteral("cb_error.txt"));
+}
+
+void keepResults(const QString& dataFolder, const QString& text) {
+    QFile f(resultFile(dataFolder));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
+        f.write(text.toUtf8()) < 0)
+        qWarning("cb_error.txt not written: %s", qPrintable(f.errorString()));
+}
+
+QString keptResults(const QString& dataFolder) {
+    QFile f(resultFile(dataFolder));
+    return f.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(f.readAll())
+                                                         : QString();
 }
 
 } // namespace batch_reading

@@ -75,5 +75,9 @@ void deleteLine(Database& db, const QString& month, const QString& roomCode);
 
 // The result box kept between runs: cb_error.txt in the data folder.
 QString resultFile(const QString& dataFolder);
+// Writes the lines there (a failure is logged and otherwise ignored: the
+// lines are still shown) and reads them back for the next opening.
+void keepResults(const QString& dataFolder, const QString& text);
+QString keptResults(const QString& dataFolder);
 
 } // namespace batch_reading

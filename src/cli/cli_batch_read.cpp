@@ -6,8 +6,6 @@
 #include "database.h"
 #include "tdm.h"
 
-#include <QFile>
-
 namespace {
 
 batch_reading::Progress progressOn(CliRun& run, const QString& what) {
@@ -23,12 +21,6 @@ void printSheet(CliRun& run, Database& db) {
     const batch_reading::Query q = batch_reading::sheetQuery();
     for (const Row& r : db.select(q.sql, q.values))
         printJsonRow(run.out, r);
-}
-
-void keepResults(const TDM& dm, const QStringList& lines) {
-    QFile f(batch_reading::resultFile(dm.dataFolder()));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        f.write(lines.join(QLatin1Char('\n')).toUtf8());
 }
 
 } // namespace
@@ -79,7 +71,7 @@ int batchReadCommand(CliRun& run) {
     run.err << '\n';
     for (const QString& line : done.lines)
         run.err << line << '\n';
-    keepResults(*dm, done.lines);
+    batch_reading::keepResults(dm->dataFolder(), done.lines.join(QLatin1Char('\n')));
     if (!done.outcome)
         return refuse(run, done.outcome.message);
     for (qint64 id : done.ids)

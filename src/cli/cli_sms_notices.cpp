@@ -6,17 +6,12 @@
 #include "sms_gateway.h"
 #include "sms_notices.h"
 #include "tdm.h"
-#include "util/ini_file.h"
 
 #include <QProcessEnvironment>
 
 namespace {
 
 const QString kPasswordVariable = QStringLiteral("LUANQISHE_SMS_PASSWORD");
-
-QString fieldText(const TDM& dm, const char* key) {
-    return util::readIni(dm.fieldsIni(), QStringLiteral("Ffield"), QLatin1String(key));
-}
 
 void printNotice(QTextStream& out, const sms::Notice& n, const QString& result) {
     printJsonRow(out, QVariantMap{{QStringLiteral("who"), n.who},
@@ -47,10 +42,10 @@ int smsNoticesCommand(CliRun& run) {
         return 2;
     dm->session().functionTitle = sms::kChargeRun;
     Database& db = *dm->db();
-    const std::vector<sms::Notice> notices =
-        sms::chargeNoticesMatching(db, run.option(QStringLiteral("--building")).trimmed(),
-                                   run.option(QStringLiteral("--room")).trimmed(),
-                                   fieldText(*dm, "dx1"), fieldText(*dm, "dx2"));
+    const sms::ChargeTexts texts = sms::readChargeTexts(dm->fieldsIni());
+    const std::vector<sms::Notice> notices = sms::chargeNoticesMatching(
+        db, run.option(QStringLiteral("--building")).trimmed(),
+        run.option(QStringLiteral("--room")).trimmed(), texts.dx1, texts.dx2);
     const sms::GatewaySettings gateway = sms::readGatewaySettings(dm->loginIni());
     int sent = 0;
     int failed = 0;

@@ -5,6 +5,7 @@
 #include "like_pattern.h"
 #include "money.h"
 #include "session.h"
+#include "util/ini_file.h"
 
 namespace sms {
 
@@ -30,6 +31,20 @@ QString amountText(double yuan) {
 QString expiringWhere(const Dialect& d) {
     return QStringLiteral("istrue=1 and %1<=?")
         .arg(d.daysBetween(QStringLiteral("?"), QStringLiteral("enddate")));
+}
+
+std::vector<Notice> noticesOf(Database& db, const QString& where, const QVariantList& values,
+                              const QString& dx1, const QString& dx2) {
+    std::vector<Notice> notices;
+    for (const Row& bill : db.select(QStringLiteral("select * from cb where ") + where +
+                                         QStringLiteral(" order by id"),
+                                     values)) {
+        notices.push_back({bill.integer(QStringLiteral("id")),
+                           QStringLiteral("房号：") + bill.text(QStringLiteral("fw_code")),
+                           bill.text(QStringLiteral("lxdh")).trimmed(),
+                           chargeText(bill, dx1, dx2)});
+    }
+    return notices;
 }
 
 } // namespace
@@ -72,18 +87,10 @@ QString chargeText(const Row& bill, const QString& dx1, const QString& dx2) {
            QStringLiteral("元,") + dx2;
 }
 
-static std::vector<Notice> noticesOf(Database& db, const QString& where, const QVariantList& values,
-                                     const QString& dx1, const QString& dx2) {
-    std::vector<Notice> notices;
-    for (const Row& bill : db.select(QStringLiteral("select * from cb where ") + where +
-                                         QStringLiteral(" order by id"),
-                                     values)) {
-        notices.push_back({bill.integer(QStringLiteral("id")),
-                           QStringLiteral("房号：") + bill.text(QStringLiteral("fw_code")),
-                           bill.text(QStringLiteral("lxdh")).trimmed(),
-                           chargeText(bill, dx1, dx2)});
-    }
-    return notices;
+ChargeTexts readChargeTexts(const QString& fieldsIniPath) {
+    const QString section = QStringLiteral("Ffield");
+    return {util::readIni(fieldsIniPath, section, QStringLiteral("dx1")),
+            util::readIni(fieldsIniPath, section, QStringLiteral("dx2"))};
 }
 
 std::vector<Notice> chargeNotices(Database& db, const QString& dx1, const QString& dx2) {

@@ -61,6 +61,12 @@ void setChargeTicks(Database& db, bool ticked); // every unpaid bill
 void setChargeTick(Database& db, qint64 billId, bool ticked);
 // room + name + "你好," + period + dx1 + amount + "元," + dx2
 QString chargeText(const Row& bill, const QString& dx1, const QString& dx2);
+// dx1 and dx2 of fields.ini as the file stands now (they may change between runs).
+struct ChargeTexts {
+    QString dx1;
+    QString dx2;
+};
+ChargeTexts readChargeTexts(const QString& fieldsIniPath);
 std::vector<Notice> chargeNotices(Database& db, const QString& dx1, const QString& dx2);
 // The same for the unpaid bills of a building (exactly; empty: every one) whose
 // room code contains `room`, ticked or not (the command line).

@@ -12,7 +12,6 @@
 #include "tdm.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,9 +59,7 @@ TfrmOperation2::TfrmOperation2(TDM& dm, Prompt& prompt, FileDialogs& files, QWid
     progress_->setValue(0);
     layout->addWidget(progress_);
     setupGrid();
-    QFile kept(batch_reading::resultFile(dm_.dataFolder()));
-    if (kept.open(QIODevice::ReadOnly | QIODevice::Text))
-        results_->setPlainText(QString::fromUtf8(kept.readAll()));
+    results_->setPlainText(batch_reading::keptResults(dm_.dataFolder()));
     showSheet();
 }
 
@@ -179,19 +176,13 @@ void TfrmOperation2::process() {
                                [this](int d, int t) { step(d, t); });
     for (const QString& line : done.lines)
         results_->appendPlainText(line);
-    keepResults();
+    batch_reading::keepResults(dm_.dataFolder(), results_->toPlainText());
     if (!done.outcome) {
         prompt_.warning(done.outcome.message);
         return;
     }
     results_->appendPlainText(QStringLiteral("生成抄表单据 %1 张").arg(done.ids.size()));
     prompt_.info(done.outcome.message);
-}
-
-void TfrmOperation2::keepResults() {
-    QFile f(batch_reading::resultFile(dm_.dataFolder()));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        f.write(results_->toPlainText().toUtf8());
 }
 
 void TfrmOperation2::deleteLine() {

@@ -29,7 +29,6 @@ private:
     void setupGrid();
     void showSheet();
     void deleteLine();
-    void keepResults();
     void step(int done, int total);
 
     TDM& dm_;

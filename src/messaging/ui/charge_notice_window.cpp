@@ -150,7 +150,8 @@ void TfrmDx::send() {
     account_->remember();
     std::vector<sms::Notice> notices;
     try {
-        notices = sms::chargeNotices(*dm_.db(), smsText(dm_, "dx1"), smsText(dm_, "dx2"));
+        const sms::ChargeTexts texts = sms::readChargeTexts(dm_.fieldsIni());
+        notices = sms::chargeNotices(*dm_.db(), texts.dx1, texts.dx2);
     } catch (const DbError& e) {
         showDbFailure(prompt_, e);
         return;

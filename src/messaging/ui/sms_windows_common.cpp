@@ -6,7 +6,6 @@
 #include "prompt.h"
 #include "sms_account_box.h"
 #include "tdm.h"
-#include "util/ini_file.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -25,10 +24,6 @@ QPushButton* smsButton(QWidget* parent, const char* name, const QString& caption
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
-}
-
-QString smsText(const TDM& dm, const char* key) {
-    return util::readIni(dm.fieldsIni(), QStringLiteral("Ffield"), QLatin1String(key));
 }
 
 void showDbFailure(Prompt& prompt, const DbError& e) {
