@@ -9,9 +9,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <algorithm>
 #include <set>
 #include <sqlite3.h>
+#include <unordered_map>
 
 namespace {
 
@@ -82,21 +84,31 @@ Row rowOf(sqlite3_stmt* stmt, const std::shared_ptr<const RowColumns>& columns) 
     return Row(columns, std::move(values));
 }
 
-// Texts are bound as UTF-8, the file's encoding. With `keep` their buffers stay
-// there until the statement has run, so the engine need not copy them.
-int bindOne(sqlite3_stmt* stmt, int position, const QVariant& given,
-            std::vector<QByteArray>* keep) {
-    const auto kept = [keep](QByteArray bytes) -> std::pair<const QByteArray*, void (*)(void*)> {
-        static thread_local QByteArray last;
-        if (keep)
-            return {&keep->emplace_back(std::move(bytes)), SQLITE_STATIC};
-        last = std::move(bytes);
-        return {&last, SQLITE_TRANSIENT};
-    };
-    const QVariant v = Database::toStored(given);
+// Texts are bound as UTF-8, the file's encoding, from one buffer reused for
+// every value; the engine copies them into its own small-block memory, which
+// costs less than an allocation per value on this side.
+int bindText(sqlite3_stmt* stmt, int position, QStringView text) {
+    thread_local QStringEncoder encoder(QStringEncoder::Utf8);
+    thread_local QByteArray utf8;
+    const qsizetype needed = encoder.requiredSpace(text.size());
+    if (utf8.size() < needed)
+        utf8.resize(std::max<qsizetype>(needed, 256));
+    const char* end = encoder.appendToBuffer(utf8.data(), text);
+    return sqlite3_bind_text64(stmt, position, utf8.constData(),
+                               static_cast<sqlite3_uint64>(end - utf8.constData()),
+                               SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+int bindOne(sqlite3_stmt* stmt, int position, const QVariant& v) {
+    static const QMetaType money = QMetaType::fromType<Money>();
     if (v.isNull())
         return sqlite3_bind_null(stmt, position);
     switch (v.typeId()) {
+    case QMetaType::QString:
+        return bindText(stmt, position, *static_cast<const QString*>(v.constData()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, position, v.toDouble());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -109,31 +121,28 @@ int bindOne(sqlite3_stmt* stmt, int position, const QVariant& given,
     case QMetaType::SChar:
     case QMetaType::UChar:
         return sqlite3_bind_int64(stmt, position, v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(stmt, position, v.toDouble());
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(stmt, position, v.toBool() ? 1 : 0);
     case QMetaType::QByteArray: {
-        const auto [data, lifetime] = kept(v.toByteArray());
-        return sqlite3_bind_blob64(stmt, position, data->constData(),
-                                   static_cast<sqlite3_uint64>(data->size()), lifetime);
+        const QByteArray bytes = v.toByteArray();
+        return sqlite3_bind_blob64(stmt, position, bytes.constData(),
+                                   static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
     }
-    default: {
-        const auto [text, lifetime] = kept(v.toString().toUtf8());
-        return sqlite3_bind_text64(stmt, position, text->constData(),
-                                   static_cast<sqlite3_uint64>(text->size()), lifetime,
-                                   SQLITE_UTF8);
+    default:
+        break;
     }
-    }
+    if (v.metaType() == money)
+        return sqlite3_bind_double(stmt, position, v.value<Money>().yuan());
+    // Dates, times and anything else: the stored text.
+    return bindText(stmt, position, Database::toStored(v).toString());
 }
 
 // Resets a statement however its run ends, so the cached statement is ready
-// (and holds no read lock) for its next use.
+// (and holds no read lock) for its next use. Bound texts are the engine's own
+// copies, so nothing bound can outlive what it points to.
 struct ResetOnExit {
     sqlite3_stmt* stmt;
-    ~ResetOnExit() {
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-    }
+    ~ResetOnExit() { sqlite3_reset(stmt); }
 };
 
 } // namespace
@@ -145,13 +154,19 @@ struct Database::Engine {
     };
 
     sqlite3* conn = nullptr;
-    QHash<QString, Prepared> statements;
-    struct InsertSql {
+    std::unordered_map<QString, Prepared> statements;
+    // The same entries by the address of their text: most statements come
+    // from literals or kept texts, whose address is found without hashing
+    // a long text. A key holds its text, so no other text can take the
+    // address while the entry lives.
+    std::unordered_map<const QChar*, Prepared*> byText;
+    // A statement text made from a column list, kept with its columns.
+    struct KeptSql {
         QStringList columns;
         QString sql;
     };
-    QHash<QString, std::vector<InsertSql>> inserts; // by table
-    QHash<QString, QString> updateSql;
+    QHash<QString, std::vector<KeptSql>> inserts;                 // by table
+    QHash<QString, QHash<QString, std::vector<KeptSql>>> updates; // by table, condition
     std::set<QueryCursor*> cursors;
 
     ~Engine() {
@@ -161,9 +176,10 @@ struct Database::Engine {
     }
 
     void clearStatements() {
-        for (const Prepared& p : std::as_const(statements))
+        for (const auto& [sql, p] : statements)
             sqlite3_finalize(p.stmt);
         statements.clear();
+        byText.clear();
     }
 
     QString message() const { return QString::fromUtf8(sqlite3_errmsg(conn)); }
@@ -178,26 +194,27 @@ struct Database::Engine {
         return stmt;
     }
 
-    const Prepared* prepared(const QString& sql, bool& ok) {
-        if (const auto it = statements.constFind(sql); it != statements.cend()) {
-            ok = true;
-            return &*it;
-        }
+    Prepared* prepared(const QString& sql, bool& ok) {
+        ok = true;
+        if (const auto it = byText.find(sql.constData()); it != byText.end())
+            return it->second;
+        if (const auto it = statements.find(sql); it != statements.end())
+            return &it->second;
         if (statements.size() >= kMaxCachedStatements)
             clearStatements();
         sqlite3_stmt* stmt = compile(sql, SQLITE_PREPARE_PERSISTENT, ok);
         if (!ok || !stmt)
             return nullptr;
-        return &*statements.insert(sql, {stmt, columnsOf(stmt)});
+        const auto [it, added] = statements.emplace(sql, Prepared{stmt, columnsOf(stmt)});
+        if (!it->first.isEmpty())
+            byText.emplace(it->first.constData(), &it->second);
+        return &it->second;
     }
 
     // The column table again when the schema changed under a "select *".
-    void refreshColumns(const QString& sql, const Prepared*& p) {
-        if (sqlite3_column_count(p->stmt) == p->columns->count())
-            return;
-        auto it = statements.find(sql);
-        it->columns = columnsOf(it->stmt);
-        p = &*it;
+    static void refreshColumns(Prepared* p) {
+        if (sqlite3_column_count(p->stmt) != p->columns->count())
+            p->columns = columnsOf(p->stmt);
     }
 };
 
@@ -303,14 +320,12 @@ int Database::run(const QString& sql, const QVariantList& values, std::vector<Ro
                   int maxRows, Undo undo) {
     countStatement(sql, values, undo);
     bool ok = false;
-    const Engine::Prepared* p = engine_->prepared(sql, ok);
+    Engine::Prepared* p = engine_->prepared(sql, ok);
     if (!ok)
         fail(sql, values);
     if (!p)
         return 0;
     sqlite3_stmt* stmt = p->stmt;
-    std::vector<QByteArray> keep; // outlives the reset below
-    keep.reserve(static_cast<size_t>(values.size()));
     ResetOnExit reset{stmt};
     if (sqlite3_bind_parameter_count(stmt) != values.size()) {
         const QString why = QStringLiteral("Parameter count mismatch");
@@ -318,7 +333,7 @@ int Database::run(const QString& sql, const QVariantList& values, std::vector<Ro
         throw DbError(why, sql, values);
     }
     for (int i = 0; i < values.size(); ++i)
-        if (bindOne(stmt, i + 1, values[i], &keep) != SQLITE_OK)
+        if (bindOne(stmt, i + 1, values[i]) != SQLITE_OK)
             fail(sql, values);
     bool columnsChecked = false;
     for (;;) {
@@ -330,7 +345,7 @@ int Database::run(const QString& sql, const QVariantList& values, std::vector<Ro
         if (!rows)
             continue;
         if (!columnsChecked) {
-            engine_->refreshColumns(sql, p);
+            Engine::refreshColumns(p);
             columnsChecked = true;
         }
         rows->push_back(rowOf(stmt, p->columns));
@@ -368,11 +383,12 @@ bool Database::exists(const QString& sql, const QVariantList& values) {
 }
 
 bool Database::tryExec(const QString& sql, const QVariantList& values) {
-    const QString sp = QStringLiteral("try_%1").arg(++savepointSeq_);
-    exec(QStringLiteral("SAVEPOINT ") + sp);
+    // One name for every such savepoint: the statement inside cannot start
+    // another, and a name per call would make a new statement text each time.
+    exec(QStringLiteral("SAVEPOINT try_exec"));
     const auto undo = [&] {
-        run(QStringLiteral("ROLLBACK TO ") + sp, {}, nullptr, 0, Undo::Yes);
-        run(QStringLiteral("RELEASE ") + sp, {}, nullptr, 0, Undo::Yes);
+        run(QStringLiteral("ROLLBACK TO try_exec"), {}, nullptr, 0, Undo::Yes);
+        run(QStringLiteral("RELEASE try_exec"), {}, nullptr, 0, Undo::Yes);
     };
     ++toleratedDepth_;
     try {
@@ -384,7 +400,7 @@ bool Database::tryExec(const QString& sql, const QVariantList& values) {
     }
     --toleratedDepth_;
     try {
-        exec(QStringLiteral("RELEASE ") + sp);
+        exec(QStringLiteral("RELEASE try_exec"));
     } catch (const DbError&) {
         undo();
         throw;
@@ -405,7 +421,7 @@ std::unique_ptr<QueryCursor> Database::openCursor(const QString& sql, const QVar
         throw DbError(why, sql, values);
     }
     for (int i = 0; stmt && i < values.size(); ++i)
-        if (bindOne(stmt, i + 1, values[i], nullptr) != SQLITE_OK)
+        if (bindOne(stmt, i + 1, values[i]) != SQLITE_OK)
             fail(sql, values);
     return cursor;
 }
@@ -422,8 +438,8 @@ static bool sameColumns(const QVariantMap& values, const QStringList& columns) {
 }
 
 void Database::insert(const QString& table, const QVariantMap& values) {
-    std::vector<Engine::InsertSql>& known = engine_->inserts[table];
-    auto it = std::find_if(known.begin(), known.end(), [&](const Engine::InsertSql& k) {
+    std::vector<Engine::KeptSql>& known = engine_->inserts[table];
+    auto it = std::find_if(known.begin(), known.end(), [&](const Engine::KeptSql& k) {
         return sameColumns(values, k.columns);
     });
     if (it == known.end()) {
@@ -441,7 +457,25 @@ void Database::insert(const QString& table, const QVariantMap& values) {
                        .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))});
         it = known.end() - 1;
     }
-    exec(it->sql, values.values());
+    // Bound straight from the map: a bill has over a hundred columns, and a
+    // list of their values per insert cost as much as the insert itself.
+    const QString& sql = it->sql;
+    const auto failWith = [&] { fail(sql, values.values()); };
+    if (faultCountdown_ > 0 || observer_)
+        countStatement(sql, values.values(), Undo::No);
+    else if (toleratedDepth_ == 0)
+        ++statementsRun_;
+    bool ok = false;
+    Engine::Prepared* p = engine_->prepared(sql, ok);
+    if (!ok || !p)
+        failWith();
+    ResetOnExit reset{p->stmt};
+    int position = 0;
+    for (auto v = values.cbegin(); v != values.cend(); ++v)
+        if (bindOne(p->stmt, ++position, v.value()) != SQLITE_OK)
+            failWith();
+    if (sqlite3_step(p->stmt) != SQLITE_DONE)
+        failWith();
 }
 
 int Database::update(const QString& table, const QVariantMap& values, const QString& where,
@@ -450,41 +484,47 @@ int Database::update(const QString& table, const QVariantMap& values, const QStr
         requireIdentifier(table);
         return 0;
     }
-    const QStringList cols = values.keys();
-    const QString key = QStringLiteral("update ") + table + QLatin1Char('\n') +
-                        cols.join(QLatin1Char(',')) + QLatin1Char('\n') + where;
-    auto it = engine_->updateSql.constFind(key);
-    if (it == engine_->updateSql.cend()) {
+    // Found by the table, the condition and then the columns, without making
+    // a text of them per update.
+    auto& byWhere = engine_->updates[table];
+    if (byWhere.size() >= 64 && !byWhere.contains(where))
+        byWhere.clear();
+    std::vector<Engine::KeptSql>& known = byWhere[where];
+    auto it = std::find_if(known.begin(), known.end(), [&](const Engine::KeptSql& k) {
+        return sameColumns(values, k.columns);
+    });
+    if (it == known.end()) {
         requireIdentifier(table);
+        const QStringList cols = values.keys();
         QStringList sets;
         for (const QString& c : cols) {
             requireIdentifier(c);
             sets << c + QStringLiteral("=?");
         }
-        it = engine_->updateSql.insert(key, QStringLiteral("update %1 set %2 where %3")
-                                                .arg(table, sets.join(QLatin1Char(',')), where));
+        if (known.size() >= 16)
+            known.clear();
+        known.push_back({cols, QStringLiteral("update %1 set %2 where %3")
+                                   .arg(table, sets.join(QLatin1Char(',')), where)});
+        it = known.end() - 1;
     }
-    return exec(*it, values.values() + whereValues);
+    return exec(it->sql, values.values() + whereValues);
 }
 
 // Savers ask for a table's columns on every save: a kept "select *" that
-// returns no row answers without building a row per column, and stepping it
-// re-prepares it when the schema has changed since.
+// returns no row answers from the column table made when it was prepared;
+// stepping it re-prepares it when the schema has changed since.
 QStringList Database::columns(const QString& table) {
-    QStringList names;
     if (!isIdentifier(table))
-        return names;
+        return {};
     bool ok = false;
-    const Engine::Prepared* p =
+    Engine::Prepared* p =
         engine_->prepared(QStringLiteral("select * from %1 limit 0").arg(table), ok);
     if (!ok || !p)
-        return names;
+        return {};
     sqlite3_step(p->stmt);
     sqlite3_reset(p->stmt);
-    const int count = sqlite3_column_count(p->stmt);
-    for (int i = 0; i < count; ++i)
-        names << QString::fromUtf8(sqlite3_column_name(p->stmt, i));
-    return names;
+    Engine::refreshColumns(p);
+    return p->columns->names();
 }
 
 bool Database::hasTable(const QString& table) {

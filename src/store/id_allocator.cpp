@@ -2,7 +2,13 @@
 
 #include "database.h"
 
+#include <algorithm>
+
 qint64 nextId(Database& db, const QString& table) {
+    return reserveIds(db, table, 1);
+}
+
+qint64 reserveIds(Database& db, const QString& table, int count) {
     const QString name = table.trimmed();
     Transaction tx(db);
     const QVariant last =
@@ -12,7 +18,8 @@ qint64 nextId(Database& db, const QString& table) {
         id = last.toLongLong() + 1;
     else if (name == QLatin1String("bfy"))
         id = db.scalar(QStringLiteral("select max(id) from bfy")).toLongLong() + 1;
-    db.exec(QStringLiteral("insert into maxvalue(tablename, id) values(?, ?)"), {name, id});
+    db.exec(QStringLiteral("insert into maxvalue(tablename, id) values(?, ?)"),
+            {name, id + std::max(count, 1) - 1});
     tx.commit();
     return id;
 }

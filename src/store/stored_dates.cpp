@@ -31,13 +31,17 @@ void put(char16_t* out, int value, int width) {
 QString text(QDate date) {
     if (!date.isValid() || date.year() < 1000 || date.year() > 9999)
         return date.toString(kFormat);
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
     QString out(10, Qt::Uninitialized);
     auto* p = reinterpret_cast<char16_t*>(out.data());
-    put(p, date.year(), 4);
+    put(p, year, 4);
     p[4] = u'-';
-    put(p + 5, date.month(), 2);
+    put(p + 5, month, 2);
     p[7] = u'-';
-    put(p + 8, date.day(), 2);
+    put(p + 8, day, 2);
     return out;
 }
 

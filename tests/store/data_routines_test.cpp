@@ -33,6 +33,9 @@ TEST_F(RoutinesTest, IdsStartAtOneExceptBfyWhichFollowsItsRows) {
     EXPECT_EQ(nextId(*db, "baseinfo"), 1);
     EXPECT_EQ(nextId(*db, "baseinfo"), 2);
     EXPECT_EQ(nextId(*db, " cb "), 1); // the table name is trimmed
+    // A block taken at once is the ids single calls would have given.
+    EXPECT_EQ(reserveIds(*db, "cb", 3), 2);
+    EXPECT_EQ(nextId(*db, "cb"), 5);
     db->exec("insert into bfy(id) values(41)");
     EXPECT_EQ(nextId(*db, "bfy"), 42);
     EXPECT_EQ(nextId(*db, "bfy"), 43);
