@@ -96,8 +96,9 @@ void BM_BareInsert(benchmark::State& state) {
     for (auto _ : state) {
         Transaction tx(*d.db);
         qint64 id = d.firstBillId;
+        // One row changed in place, as the ceiling changes its one set of values.
+        BillRow row = proto;
         for (const RentedRoom& r : d.rooms) {
-            BillRow row = proto;
             row.insert(QStringLiteral("id"), id++);
             row.insert(QStringLiteral("fw_id"), r.roomId);
             d.db->insert(QStringLiteral("cb"), row);

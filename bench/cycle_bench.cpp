@@ -1,6 +1,6 @@
 // The monthly cycle of 5,000 rented rooms through the services: every room
 // settled (settlement::settleMany) and every bill collected
-// (collection::collect), in one transaction, against SQLite's C API writing
+// (collection::collectMany), in one transaction, against SQLite's C API writing
 // the same rows in the same run: the bills inserted with one prepared
 // statement, then the bills, rooms and tenancies updated as the collection
 // leaves them. Run through scripts/bench.sh.
@@ -71,14 +71,14 @@ void settle(Data& d) {
 void serviceRun(Data& d) {
     Transaction tx(*d.db);
     settle(d);
+    std::vector<collection::BillPayment> payments;
     for (const Row& bill :
-         d.db->select(QStringLiteral("select id,ysje from cb where thismonth=?"), {kMonth})) {
-        const Outcome paid =
-            collection::collect(*d.db, d.session, d.clock, d.settings, bill.integer(0),
-                                {bill.money(1), d.clock.today(), QVariant(), QString()});
-        if (!paid)
-            qFatal("collection refused: %s", qPrintable(paid.message));
-    }
+         d.db->select(QStringLiteral("select id,ysje from cb where thismonth=?"), {kMonth}))
+        payments.push_back(
+            {bill.integer(0), {bill.money(1), d.clock.today(), QVariant(), QString()}});
+    const Outcome paid = collection::collectMany(*d.db, d.session, d.clock, d.settings, payments);
+    if (!paid)
+        qFatal("collection refused: %s", qPrintable(paid.message));
     tx.commit();
 }
 
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter(
         {"BM_CApiSameRows", "C API: insert the bills, update bills/rooms/tenancies"},
-        {{"BM_SettleAndCollect", "services: settleMany + collect every bill", 4}});
+        {{"BM_SettleAndCollect", "services: settleMany + collectMany", 4}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios(std::to_string(kRooms) + " rented rooms, one month settled and collected");
     benchmark::Shutdown();

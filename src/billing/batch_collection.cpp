@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "database.h"
 #include "guards.h"
+#include "id_chunks.h"
 #include "like_pattern.h"
 #include "record_log.h"
 #include "session.h"
@@ -33,13 +34,6 @@ Query unpaidWhere(const Filter& f) {
                                 "coalesce(expand19,'')%1'')")
                      .arg(f.bank == Bank::WithAccount ? QStringLiteral("<>") : QStringLiteral("="));
     return q;
-}
-
-QString placeholders(qsizetype count) {
-    QStringList marks;
-    for (qsizetype i = 0; i < count; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QLatin1Char(','));
 }
 
 // Closes the bill in full unless it was paid meanwhile; true when it was closed.
@@ -125,7 +119,7 @@ Outcome markOnly(Database& db, const std::vector<qint64>& billIds) {
             for (std::size_t i = from; i < to; ++i)
                 ids << billIds[i];
             db.exec(QStringLiteral("update cb set isqdtf=1 where ") + kUnpaid +
-                        QStringLiteral(" and id in (%1)").arg(placeholders(ids.size())),
+                        QStringLiteral(" and id in (%1)").arg(idChunks::placeholders(ids.size())),
                     ids);
         }
         tx.commit();

@@ -1,6 +1,7 @@
 #include "billing_reads.h"
 
 #include "database.h"
+#include "id_chunks.h"
 #include "records.h"
 
 #include <QSet>
@@ -53,31 +54,6 @@ struct BillingReads::Batch {
 
 namespace {
 
-// Ids per statement: a fixed count keeps one statement text, so it is
-// prepared once; the last chunk repeats its last id to fill up.
-constexpr int kChunk = 500;
-
-QString placeholders(int n) {
-    QStringList marks;
-    for (int i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QLatin1Char(','));
-}
-
-// Runs `sql` (with one "%1" for the id list) over all ids, chunk by chunk.
-template <typename F>
-void forChunks(Database& db, const QString& sql, const std::vector<qint64>& ids, F&& each) {
-    const QString text = sql.arg(placeholders(kChunk));
-    for (std::size_t at = 0; at < ids.size(); at += kChunk) {
-        QVariantList values;
-        values.reserve(kChunk);
-        for (std::size_t i = at; i < at + kChunk; ++i)
-            values << ids[std::min(i, ids.size() - 1)];
-        for (const Row& r : db.select(text, values))
-            each(r);
-    }
-}
-
 // The first row per key, as a one-room "limit 1" read finds it.
 void keepFirst(QHash<qint64, Row>& into, qint64 key, const Row& r) {
     if (!into.contains(key))
@@ -95,36 +71,37 @@ void BillingReads::readAhead(const std::vector<qint64>& roomIds) {
     const QString yes = db_.dialect().boolean(true);
     const QString fw = QStringLiteral("fw_id");
     const QString batchId = QStringLiteral("batch_id");
-    forChunks(db_,
-              QStringLiteral("select %2 from client_into where istrue=%3 and fw_id in (%1)"
-                             " order by fw_id,id")
-                  .arg(QStringLiteral("%1"), columnList(tenancyColumns()), yes),
-              roomIds, [&](const Row& r) { keepFirst(batch->tenancies, r.integer(fw), r); });
-    forChunks(db_,
-              QStringLiteral("select %2,id as batch_id from baseinfo where id in (%1)")
-                  .arg(QStringLiteral("%1"), columnList(roomRatesColumns())),
-              roomIds, [&](const Row& r) { keepFirst(batch->rooms, r.integer(batchId), r); });
-    forChunks(db_,
-              QStringLiteral("select %2,b.yskye as jy,a.fw_id as batch_id from client_into a,"
-                             "baseinfo b where a.fw_id=b.id and a.istrue=%3 and a.fw_id in (%1)"
-                             " order by a.fw_id,a.id")
-                  .arg(QStringLiteral("%1"), prefixed(QStringLiteral("a"), readingColumns()), yes),
-              roomIds,
-              [&](const Row& r) { keepFirst(batch->prefillBases, r.integer(batchId), r); });
+    idChunks::select(db_,
+                     QStringLiteral("select %2 from client_into where istrue=%3 and fw_id in (%1)"
+                                    " order by fw_id,id")
+                         .arg(QStringLiteral("%1"), columnList(tenancyColumns()), yes),
+                     roomIds, [&](const Row& r) { keepFirst(batch->tenancies, r.integer(fw), r); });
+    idChunks::select(db_,
+                     QStringLiteral("select %2,id as batch_id from baseinfo where id in (%1)")
+                         .arg(QStringLiteral("%1"), columnList(roomRatesColumns())),
+                     roomIds,
+                     [&](const Row& r) { keepFirst(batch->rooms, r.integer(batchId), r); });
+    idChunks::select(
+        db_,
+        QStringLiteral("select %2,b.yskye as jy,a.fw_id as batch_id from client_into a,"
+                       "baseinfo b where a.fw_id=b.id and a.istrue=%3 and a.fw_id in (%1)"
+                       " order by a.fw_id,a.id")
+            .arg(QStringLiteral("%1"), prefixed(QStringLiteral("a"), readingColumns()), yes),
+        roomIds, [&](const Row& r) { keepFirst(batch->prefillBases, r.integer(batchId), r); });
     // The flag conditions hold for most rows; their indexes would visit every
     // paid bill (every client) once per chunk. A unary plus keeps the value
     // (the columns are INTEGER, so it compares the same) but no index serves it.
-    forChunks(db_,
-              QStringLiteral("select %2,fw_id as batch_id,lxr as batch_lxr from cb where"
-                             " +isover=%3 and +istrue=%3 and fw_id in (%1)"
-                             " order by fw_id,lxr,thismonth desc")
-                  .arg(QStringLiteral("%1"), columnList(paidBillColumns()), yes),
-              roomIds, [&](const Row& r) {
-                  const QPair<qint64, QString> key{r.integer(batchId),
-                                                   r.text(QStringLiteral("batch_lxr"))};
-                  if (!batch->paidBills.contains(key))
-                      batch->paidBills.insert(key, r);
-              });
+    idChunks::select(db_,
+                     QStringLiteral("select %2,fw_id as batch_id,lxr as batch_lxr from cb where"
+                                    " +isover=%3 and +istrue=%3 and fw_id in (%1)"
+                                    " order by fw_id,lxr,thismonth desc")
+                         .arg(QStringLiteral("%1"), columnList(paidBillColumns()), yes),
+                     roomIds, [&](const Row& r) {
+                         const QPair<qint64, QString> key{r.integer(batchId),
+                                                          r.text(QStringLiteral("batch_lxr"))};
+                         if (!batch->paidBills.contains(key))
+                             batch->paidBills.insert(key, r);
+                     });
     std::vector<qint64> clientIds;
     for (const Row& t : std::as_const(batch->tenancies))
         if (const qint64 id = t.integer(QStringLiteral("kh_id"));
@@ -132,10 +109,11 @@ void BillingReads::readAhead(const std::vector<qint64>& roomIds) {
             batch->clientIds.insert(id);
             clientIds.push_back(id);
         }
-    forChunks(db_,
-              QStringLiteral("select %2,id as batch_id from baseinfo where +flag=2 and id in (%1)")
-                  .arg(QStringLiteral("%1"), columnList(clientColumns())),
-              clientIds, [&](const Row& r) { keepFirst(batch->clients, r.integer(batchId), r); });
+    idChunks::select(
+        db_,
+        QStringLiteral("select %2,id as batch_id from baseinfo where +flag=2 and id in (%1)")
+            .arg(QStringLiteral("%1"), columnList(clientColumns())),
+        clientIds, [&](const Row& r) { keepFirst(batch->clients, r.integer(batchId), r); });
     batch->roomIds = QSet<qint64>(roomIds.begin(), roomIds.end());
     batch_ = std::move(batch);
 }

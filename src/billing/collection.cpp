@@ -3,12 +3,16 @@
 #include "clock.h"
 #include "database.h"
 #include "guards.h"
+#include "id_chunks.h"
 #include "like_pattern.h"
 #include "record_log.h"
 #include "row.h"
 #include "session.h"
 #include "settings.h"
 #include "util/money_words.h"
+
+#include <QHash>
+#include <QSet>
 
 namespace collection {
 
@@ -97,10 +101,11 @@ QVariantMap editedValues(const Row& bill, const QVariantMap& edits, const Settin
 
 // The room takes over what the payment settled. A bill without a period end
 // (a tenant paying by the day) leaves the room's dates as they are.
-QVariantMap roomAfterPayment(const Row& bill, const Row& room, Money balance, bool qxcb) {
+QVariantMap roomAfterPayment(const Row& bill, const QDate& roomPaidUntil, Money balance,
+                             bool qxcb) {
     QVariantMap values{{QStringLiteral("yskye"), balance.yuan()}};
     const QDate paidUntil = bill.date(QStringLiteral("zjyxq"));
-    if (paidUntil.isValid() && (!qxcb || paidUntil > room.date(QStringLiteral("zjyxq"))))
+    if (paidUntil.isValid() && (!qxcb || paidUntil > roomPaidUntil))
         values.insert(QStringLiteral("zjyxq"), paidUntil);
     const QDate utilitiesUntil = bill.date(QStringLiteral("zjyxq_sd"));
     if (utilitiesUntil.isValid())
@@ -301,50 +306,115 @@ Outcome deleteBill(Database& db, const Session& s, const Clock& clock, qint64 bi
     }
 }
 
+namespace {
+
+const QString kBill = QStringLiteral("select * from cb where istrue=1 and id");
+const QString kRoomPaidUntil = QStringLiteral("select id,zjyxq from baseinfo where flag=4 and id");
+
+// The checks of a payment on a bill, before anything is written.
+Outcome checkPayable(const std::optional<Row>& bill) {
+    if (!bill)
+        return Outcome::failure(kNoBill);
+    if (bill->boolean(QStringLiteral("isover")))
+        return Outcome::failure(kAlreadyCollected);
+    if (bill->text(QStringLiteral("fw_code")).trimmed().isEmpty())
+        return Outcome::failure(kNoRoom);
+    return Outcome::success();
+}
+
+// Writes one payment; returns the room's paid-up date it leaves.
+QDate takePayment(Database& db, const Session& s, const Clock& clock, const Settings& settings,
+                  const Row& bill, const QDate& roomPaidUntil, const Payment& payment) {
+    const qint64 billId = bill.integer(QStringLiteral("id"));
+    const qint64 roomId = bill.integer(QStringLiteral("fw_id"));
+    // The balance is judged against the receivable: after an undone
+    // collection the received column still holds the old receipt.
+    const Money balance = balanceAfter(bill.money(QStringLiteral("ysje")), payment.received);
+    db.update(QStringLiteral("cb"),
+              {{QStringLiteral("ssje"), payment.received.yuan()},
+               {QStringLiteral("yskye"), balance.yuan()},
+               {QStringLiteral("cldate"), payment.date.isValid() ? payment.date : clock.today()},
+               {QStringLiteral("sflx_type"), payment.method},
+               {QStringLiteral("memo"), payment.memo},
+               {QStringLiteral("oprman_sf"), s.operatorName},
+               {QStringLiteral("isover"), true},
+               {QStringLiteral("dxze"), util::chineseMoney(payment.received)}},
+              QStringLiteral("id=?"), {billId});
+    const QVariantMap room = roomAfterPayment(bill, roomPaidUntil, balance, settings.login.qxcb);
+    db.update(QStringLiteral("baseinfo"), room, QStringLiteral("flag=4 and id=?"), {roomId});
+    const QDate paidUntil = bill.date(QStringLiteral("zjyxq"));
+    if (paidUntil.isValid())
+        db.exec(QStringLiteral("update client_into set jfdate=? where istrue=1 and fw_id=?"),
+                {paydayAfter(paidUntil), roomId});
+    recordlog::write(db, s, clock, recordlog::kChanged,
+                     bill.text(QStringLiteral("fw_code")).trimmed(),
+                     bill.text(QStringLiteral("lxr")));
+    return room.contains(QStringLiteral("zjyxq")) ? paidUntil : roomPaidUntil;
+}
+
+} // namespace
+
 Outcome collect(Database& db, const Session& s, const Clock& clock, const Settings& settings,
                 qint64 billId, const Payment& payment) {
     if (Outcome o = guards::mayOperateData(s); !o)
         return o;
     try {
         Transaction tx(db);
-        const std::optional<Row> bill =
-            db.selectOne(QStringLiteral("select * from cb where istrue=1 and id=?"), {billId});
-        if (!bill)
-            return Outcome::failure(kNoBill);
-        if (bill->boolean(QStringLiteral("isover")))
-            return Outcome::failure(kAlreadyCollected);
-        const QString roomCode = bill->text(QStringLiteral("fw_code")).trimmed();
-        if (roomCode.isEmpty())
-            return Outcome::failure(kNoRoom);
-        const qint64 roomId = bill->integer(QStringLiteral("fw_id"));
-        const std::optional<Row> room = db.selectOne(
-            QStringLiteral("select id,zjyxq from baseinfo where flag=4 and id=?"), {roomId});
+        const std::optional<Row> bill = db.selectOne(kBill + QStringLiteral("=?"), {billId});
+        if (Outcome o = checkPayable(bill); !o)
+            return o;
+        const std::optional<Row> room = db.selectOne(kRoomPaidUntil + QStringLiteral("=?"),
+                                                     {bill->integer(QStringLiteral("fw_id"))});
         if (!room)
             return Outcome::failure(kRoomGone);
+        takePayment(db, s, clock, settings, *bill, room->date(1), payment);
+        tx.commit();
+        return Outcome::success();
+    } catch (const DbError& e) {
+        return failure(e);
+    }
+}
 
-        // The balance is judged against the receivable: after an undone
-        // collection the received column still holds the old receipt.
-        const Money balance = balanceAfter(bill->money(QStringLiteral("ysje")), payment.received);
-        db.update(
-            QStringLiteral("cb"),
-            {{QStringLiteral("ssje"), payment.received.yuan()},
-             {QStringLiteral("yskye"), balance.yuan()},
-             {QStringLiteral("cldate"), payment.date.isValid() ? payment.date : clock.today()},
-             {QStringLiteral("sflx_type"), payment.method},
-             {QStringLiteral("memo"), payment.memo},
-             {QStringLiteral("oprman_sf"), s.operatorName},
-             {QStringLiteral("isover"), true},
-             {QStringLiteral("dxze"), util::chineseMoney(payment.received)}},
-            QStringLiteral("id=?"), {billId});
-        db.update(QStringLiteral("baseinfo"),
-                  roomAfterPayment(*bill, *room, balance, settings.login.qxcb),
-                  QStringLiteral("flag=4 and id=?"), {roomId});
-        const QDate paidUntil = bill->date(QStringLiteral("zjyxq"));
-        if (paidUntil.isValid())
-            db.exec(QStringLiteral("update client_into set jfdate=? where istrue=1 and fw_id=?"),
-                    {paydayAfter(paidUntil), roomId});
-        recordlog::write(db, s, clock, recordlog::kChanged, roomCode,
-                         bill->text(QStringLiteral("lxr")));
+Outcome collectMany(Database& db, const Session& s, const Clock& clock, const Settings& settings,
+                    const std::vector<BillPayment>& payments) {
+    if (Outcome o = guards::mayOperateData(s); !o)
+        return o;
+    try {
+        Transaction tx(db);
+        std::vector<qint64> billIds;
+        for (const BillPayment& p : payments)
+            billIds.push_back(p.billId);
+        QHash<qint64, Row> bills;
+        std::vector<qint64> roomIds;
+        idChunks::select(db, kBill + QStringLiteral(" in (%1)"), billIds, [&](const Row& r) {
+            bills.insert(r.integer(QStringLiteral("id")), r);
+            roomIds.push_back(r.integer(QStringLiteral("fw_id")));
+        });
+        // Rooms by their paid-up date, kept current as payments move it.
+        QHash<qint64, QDate> rooms;
+        idChunks::select(db,
+                         QStringLiteral("select id,zjyxq from baseinfo where +flag=4 and id in "
+                                        "(%1)"),
+                         roomIds, [&](const Row& r) { rooms.insert(r.integer(0), r.date(1)); });
+        QSet<qint64> taken;
+        for (const BillPayment& p : payments) {
+            const auto bill = bills.constFind(p.billId);
+            const std::optional<Row> found =
+                bill == bills.cend() ? std::nullopt : std::optional<Row>(*bill);
+            Outcome o = taken.contains(p.billId) ? Outcome::failure(kAlreadyCollected)
+                                                 : checkPayable(found);
+            const qint64 roomId = found ? found->integer(QStringLiteral("fw_id")) : 0;
+            if (o && !rooms.contains(roomId))
+                o = Outcome::failure(kRoomGone);
+            if (!o)
+                return Outcome::failure(
+                    (found ? found->text(QStringLiteral("fw_code")) + QStringLiteral(": ")
+                           : QString()) +
+                    o.message);
+            rooms.insert(roomId, takePayment(db, s, clock, settings, *found, rooms.value(roomId),
+                                             p.payment));
+            taken.insert(p.billId);
+        }
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {

@@ -11,6 +11,7 @@
 #include <QVariantMap>
 #include <array>
 #include <optional>
+#include <vector>
 
 class Clock;
 class Database;
@@ -124,5 +125,16 @@ struct Payment {
 // renewal) rent; the tenancy's payday. All or nothing, logged.
 Outcome collect(Database& db, const Session& s, const Clock& clock, const Settings& settings,
                 qint64 billId, const Payment& payment);
+
+struct BillPayment {
+    qint64 billId = 0;
+    Payment payment;
+};
+
+// Many payments in one transaction (a building's month at the desk), each
+// taken as collect() takes it, with the bills and rooms read at once. The
+// first refusal, prefixed with its room, undoes them all.
+Outcome collectMany(Database& db, const Session& s, const Clock& clock, const Settings& settings,
+                    const std::vector<BillPayment>& payments);
 
 } // namespace collection

@@ -13,8 +13,10 @@
 #include "row.h"
 #include "session.h"
 #include "settings.h"
+#include "settle_facts.h"
 #include "util/money_words.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace settlement {
@@ -25,20 +27,16 @@ using billing::BillRow;
 
 const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
 
+// Column names are asked for many times per bill; each literal's text is
+// made once per thread and shared after that.
 QString col(const char* name) {
-    return QString::fromLatin1(name);
+    thread_local QHash<const char*, QString> made;
+    const auto it = made.constFind(name);
+    return it != made.cend() ? *it : *made.insert(name, QString::fromLatin1(name));
 }
 
 Outcome failure(const DbError& e) {
     return Outcome::failure(kFailed + e.message());
-}
-
-// The current tenancy of a room with the room's paid-up date.
-std::optional<Row> currentTenancy(Database& db, qint64 roomId) {
-    return db.selectOne(
-        QStringLiteral("select a.*,b.zjyxq as yxq from client_into a,baseinfo b "
-                       "where a.fw_id=b.id and b.flag=4 and a.istrue=1 and a.fw_id=?"),
-        {roomId});
 }
 
 std::optional<Row> roomRecord(Database& db, qint64 roomId) {
@@ -99,7 +97,7 @@ QDate periodEnd(const QDate& paidUntil, const QString& month, const QDate& advan
 
 // Everything "保存" works out on the bill: the engine's amounts, then the
 // reading date and the periods from the tenancy's payday.
-Outcome computeAndDate(Database& db, billing::Tclass_ctr_CB& engine, const Session& s,
+Outcome computeAndDate(SettleFacts& facts, billing::Tclass_ctr_CB& engine, const Session& s,
                        const Settings& settings, BillRow& bill, const Readings& readings,
                        bool isNew) {
     const qint64 roomId = bill.value(col("fw_id")).toLongLong();
@@ -114,7 +112,7 @@ Outcome computeAndDate(Database& db, billing::Tclass_ctr_CB& engine, const Sessi
     bill.insert(col("iscb"), true);
     bill.insert(col("istrue"), true);
 
-    const std::optional<Row> tenancy = currentTenancy(db, roomId);
+    const std::optional<Row> tenancy = facts.tenancy(roomId);
     if (!tenancy)
         return Outcome::failure(kNotLetPrefill);
     const QDate paidUntil = tenancy->date(col("yxq"));
@@ -177,39 +175,71 @@ Outcome computeAndDate(Database& db, billing::Tclass_ctr_CB& engine, const Sessi
 }
 
 // The checks of a new reading that read the database.
-Outcome checkNew(Database& db, qint64 roomId, const QString& month) {
-    const std::optional<Row> room = roomRecord(db, roomId);
+Outcome checkNew(SettleFacts& facts, qint64 roomId, const QString& month) {
+    const std::optional<Row> room = facts.room(roomId);
     if (!room || !room->boolean(col("expand10")))
         return Outcome::failure(kNotLet);
-    const std::optional<Row> tenancy = currentTenancy(db, roomId);
+    const std::optional<Row> tenancy = facts.tenancy(roomId);
     if (!tenancy)
         return Outcome::failure(kNotLet);
     if (month < yearMonth(tenancy->date(col("startdate"))))
         return Outcome::failure(kBeforeStart);
     // Even a paid bill counts: at check-out the final reading goes on the
     // check-out document instead.
-    if (db.selectOne(QStringLiteral("select id from cb where istrue=1 and thismonth=? and fw_id=?"),
-                     {month, roomId}))
+    if (facts.hasBill(roomId, month))
         return Outcome::failure(kOncePerMonth);
     return Outcome::success();
 }
 
-Saved insertReading(Database& db, billing::Tclass_ctr_CB& engine, const Session& s,
-                    const Clock& clock, const Settings& settings, BillRow bill,
-                    const Readings& readings) {
+// Ids and document numbers of new bills: one at a time, or a block taken at
+// once by a run that writes all of its bills or none.
+class BillNumbers {
+public:
+    explicit BillNumbers(Database& db) : db_(db) {}
+
+    void reserve(int count) {
+        nextId_ = reserveIds(db_, QStringLiteral("cb"), count);
+        left_ = count;
+        doc_ = nextDocNumber(db_, DocKind::Charge);
+        docIssued_ = false;
+    }
+
+    std::pair<qint64, DocNumber> take() {
+        if (left_ == 0)
+            return {nextId(db_, QStringLiteral("cb")), nextDocNumber(db_, DocKind::Charge)};
+        --left_;
+        // The number after the one just issued, as reading it back would give.
+        if (docIssued_ && doc_.number)
+            doc_ = docNumberAfter(*doc_.number, docPrefix(DocKind::Charge));
+        docIssued_ = true;
+        return {nextId_++, doc_};
+    }
+
+private:
+    Database& db_;
+    qint64 nextId_ = 0;
+    int left_ = 0;
+    DocNumber doc_;
+    bool docIssued_ = false;
+};
+
+Saved insertReading(Database& db, SettleFacts& facts, BillNumbers& numbers,
+                    billing::Tclass_ctr_CB& engine, const Session& s, const Clock& clock,
+                    const Settings& settings, BillRow bill, const Readings& readings) {
     const qint64 roomId = bill.value(col("fw_id")).toLongLong();
     const QString month = billMonth(bill);
-    if (Outcome o = checkNew(db, roomId, month); !o)
+    if (Outcome o = checkNew(facts, roomId, month); !o)
         return {o, 0};
-    if (Outcome o = computeAndDate(db, engine, s, settings, bill, readings, true); !o)
+    if (Outcome o = computeAndDate(facts, engine, s, settings, bill, readings, true); !o)
         return {o, 0};
-    const qint64 id = nextId(db, QStringLiteral("cb"));
+    const auto [id, number] = numbers.take();
     bill.insert(col("id"), id);
-    if (const DocNumber number = nextDocNumber(db, DocKind::Charge); number.number)
+    if (number.number)
         bill.insert(col("dj_h"), *number.number);
     recordlog::save(db, s, clock,
                     {QStringLiteral("cb"), id, true, bill, bill.value(col("fw_code")).toString(),
                      bill.value(col("lxr")).toString()});
+    facts.billAdded(roomId, month);
     return {Outcome::success(), id};
 }
 
@@ -230,14 +260,14 @@ BillRow mapOf(const Row& row) {
     return map;
 }
 
-Prefilled prefill(Database& db, billing::Tclass_ctr_CB& engine, const Clock& clock, qint64 roomId,
-                  const QString& month) {
-    const std::optional<Row> room = roomRecord(db, roomId);
+Prefilled prefill(SettleFacts& facts, billing::Tclass_ctr_CB& engine, const Clock& clock,
+                  qint64 roomId, const QString& month) {
+    const std::optional<Row> room = facts.room(roomId);
     if (!room)
         return {Outcome::failure(kNoRoom), {}};
     if (!billing::monthStart(month).isValid())
         return {Outcome::failure(kNoMonth), {}};
-    const std::optional<Row> tenancy = currentTenancy(db, roomId);
+    const std::optional<Row> tenancy = facts.tenancy(roomId);
     if (!tenancy)
         return {Outcome::failure(kNotLetPrefill), {}};
     const QString cycle = tenancy->text(col("jzlx")).trimmed();
@@ -279,7 +309,8 @@ Readings unchangedReadings(const BillRow& bill) {
 Prefilled newReading(Database& db, const Settings& settings, const Clock& clock, qint64 roomId,
                      const QString& month) {
     billing::Tclass_ctr_CB engine(db, settings);
-    return prefill(db, engine, clock, roomId, month);
+    SettleFacts facts(db);
+    return prefill(facts, engine, clock, roomId, month);
 }
 
 Saved saveNew(Database& db, const Session& s, const Clock& clock, const Settings& settings,
@@ -293,7 +324,10 @@ Saved saveNew(Database& db, const Session& s, const Clock& clock, const Settings
     try {
         Transaction tx(db);
         billing::Tclass_ctr_CB engine(db, settings);
-        Saved saved = insertReading(db, engine, s, clock, settings, std::move(bill), readings);
+        SettleFacts facts(db);
+        BillNumbers numbers(db);
+        Saved saved = insertReading(db, facts, numbers, engine, s, clock, settings, std::move(bill),
+                                    readings);
         if (saved.outcome)
             tx.commit();
         return saved;
@@ -315,7 +349,8 @@ Saved saveEdit(Database& db, const Session& s, const Clock& clock, const Setting
         billing::Tclass_ctr_CB engine(db, settings);
         if (billMonth(bill).isEmpty())
             return {Outcome::failure(kNoMonth), 0};
-        if (Outcome o = computeAndDate(db, engine, s, settings, bill, readings, false); !o)
+        SettleFacts facts(db);
+        if (Outcome o = computeAndDate(facts, engine, s, settings, bill, readings, false); !o)
             return {o, 0};
         bill.remove(col("id"));
         recordlog::save(db, s, clock,
@@ -423,11 +458,14 @@ RoomSettled settleRoom(Database& db, const Session& s, const Clock& clock, const
             return {Outcome::success(), paid->integer(0), true};
         }
         billing::Tclass_ctr_CB engine(db, settings);
-        Prefilled prefilled = prefill(db, engine, clock, roomId, month);
+        SettleFacts facts(db);
+        BillNumbers numbers(db);
+        Prefilled prefilled = prefill(facts, engine, clock, roomId, month);
         if (!prefilled.outcome)
             return {prefilled.outcome};
         prefilled.bill.insert(col("cldate"), clock.today());
-        const Saved saved = insertReading(db, engine, s, clock, settings, prefilled.bill, readings);
+        const Saved saved =
+            insertReading(db, facts, numbers, engine, s, clock, settings, prefilled.bill, readings);
         if (!saved.outcome)
             return {saved.outcome};
         tx.commit();
@@ -450,6 +488,10 @@ ManySettled settleMany(Database& db, const Session& s, const Clock& clock, const
         for (const RoomReading& r : rooms)
             roomIds.push_back(r.roomId);
         engine.readAhead(roomIds);
+        SettleFacts facts(db);
+        facts.readAhead(roomIds, month);
+        BillNumbers numbers(db);
+        numbers.reserve(static_cast<int>(rooms.size()));
         std::vector<qint64> written;
         for (const RoomReading& r : rooms) {
             const auto refused = [&](const Outcome& o) {
@@ -459,12 +501,12 @@ ManySettled settleMany(Database& db, const Session& s, const Clock& clock, const
                                          .toString();
                 return ManySettled{Outcome::failure(code + QStringLiteral(": ") + o.message), {}};
             };
-            Prefilled prefilled = prefill(db, engine, clock, r.roomId, month);
+            Prefilled prefilled = prefill(facts, engine, clock, r.roomId, month);
             if (!prefilled.outcome)
                 return refused(prefilled.outcome);
             const Readings readings = r.readings.value_or(unchangedReadings(prefilled.bill));
-            const Saved saved =
-                insertReading(db, engine, s, clock, settings, prefilled.bill, readings);
+            const Saved saved = insertReading(db, facts, numbers, engine, s, clock, settings,
+                                              prefilled.bill, readings);
             if (!saved.outcome)
                 return refused(saved.outcome);
             written.push_back(saved.id);
@@ -478,24 +520,27 @@ ManySettled settleMany(Database& db, const Session& s, const Clock& clock, const
 
 SheetBatch::SheetBatch(Database& db, const Session& s, const Clock& clock, const Settings& settings)
     : db_(db), session_(s), clock_(clock), settings_(settings),
-      engine_(std::make_unique<billing::Tclass_ctr_CB>(db, settings)) {}
+      engine_(std::make_unique<billing::Tclass_ctr_CB>(db, settings)),
+      facts_(std::make_unique<SettleFacts>(db)) {}
 
 SheetBatch::~SheetBatch() = default;
 
 void SheetBatch::readAhead(const std::vector<qint64>& roomIds) {
     engine_->readAhead(roomIds);
+    facts_->readAhead(roomIds, QString());
 }
 
 Saved SheetBatch::settle(qint64 roomId, const QString& month, const std::array<double, 4>& previous,
                          const Readings& readings) {
-    Prefilled prefilled = prefill(db_, *engine_, clock_, roomId, month);
+    Prefilled prefilled = prefill(*facts_, *engine_, clock_, roomId, month);
     if (!prefilled.outcome)
         return {prefilled.outcome, 0};
     for (billing::Meter m : billing::kMeters)
         prefilled.bill.insert(billing::meterColumns(m).previous, previous[billing::index(m)]);
     Transaction line(db_);
-    Saved saved =
-        insertReading(db_, *engine_, session_, clock_, settings_, prefilled.bill, readings);
+    BillNumbers numbers(db_);
+    Saved saved = insertReading(db_, *facts_, numbers, *engine_, session_, clock_, settings_,
+                                prefilled.bill, readings);
     if (saved.outcome)
         line.commit();
     return saved;

@@ -135,6 +135,7 @@ private:
     const Clock& clock_;
     const Settings& settings_;
     std::unique_ptr<billing::Tclass_ctr_CB> engine_;
+    std::unique_ptr<class SettleFacts> facts_;
 };
 
 } // namespace settlement

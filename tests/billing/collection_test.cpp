@@ -251,6 +251,51 @@ TEST_F(Collection, DeleteRemovesOnlyAnUnpaidBill) {
               QStringLiteral("删除"));
 }
 
+// Payments taken together read the bills and rooms ahead: they must leave
+// every table as the same payments taken one by one, a room with two bills
+// ending with the later one's dates.
+TEST_F(Collection, ManyPaymentsLeaveWhatOneByOneLeaves) {
+    const qint64 june = unpaidBill();
+    const qint64 july = unpaidBill({{"thismonth", "202407"},
+                                    {"cb_update", QDate(2024, 7, 6)},
+                                    {"zjyxq", QDate(2024, 8, 5)},
+                                    {"zjyxq_sd", QDate(2024, 8, 5)}});
+    const Payment cash{yuan(900), QDate(2024, 6, 8), {}, QStringLiteral("现金")};
+    QHash<QString, QByteArray> oneByOne;
+    {
+        Transaction undo(fx.db());
+        ASSERT_TRUE(collect(fx.db(), cashier, clock, settings, june, cash));
+        ASSERT_TRUE(collect(fx.db(), cashier, clock, settings, july, cash));
+        oneByOne = tableDigests(fx.db());
+    }
+    ASSERT_TRUE(collectMany(fx.db(), cashier, clock, settings, {{june, cash}, {july, cash}}));
+    EXPECT_EQ(tableDigests(fx.db()), oneByOne);
+    EXPECT_EQ(roomValue("zjyxq").toString(), QStringLiteral("2024-08-05"));
+}
+
+TEST_F(Collection, ManyPaymentsAreRefusedWholeAndAtomic) {
+    const qint64 bill = unpaidBill();
+    const qint64 other = unpaidBill({{"thismonth", "202407"}});
+    const Payment cash{yuan(1000), QDate(2024, 6, 8), {}, QString()};
+    const auto before = tableDigests(fx.db());
+    const Outcome twice =
+        collectMany(fx.db(), cashier, clock, settings, {{bill, cash}, {bill, cash}});
+    EXPECT_EQ(twice.message, code + QStringLiteral(": ") + kAlreadyCollected);
+    EXPECT_EQ(collectMany(fx.db(), cashier, clock, settings, {{bill, cash}, {999, cash}}).message,
+              kNoBill);
+    Session clerk = cashier;
+    clerk.rights.clear();
+    EXPECT_FALSE(collectMany(fx.db(), clerk, clock, settings, {{bill, cash}}));
+    EXPECT_EQ(tableDigests(fx.db()), before);
+    EXPECT_GE(expectAtomic(fx.db(),
+                           [&] {
+                               return collectMany(fx.db(), cashier, clock, settings,
+                                                  {{bill, cash}, {other, cash}})
+                                   .ok;
+                           }),
+              8);
+}
+
 TEST_F(Collection, WritesAreAllOrNothing) {
     settings.login.qxcb = false;
     const qint64 bill = unpaidBill({{"fwzj_new", 3300.0}});

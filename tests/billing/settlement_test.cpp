@@ -3,6 +3,7 @@
 #include "collection.h"
 #include "fault_injection.h"
 #include "guards.h"
+#include "id_allocator.h"
 #include "records.h"
 #include "session.h"
 #include "settlement.h"
@@ -366,6 +367,44 @@ TEST_F(Settlement, ManyRoomsAreAllOrNothing) {
     const ManySettled refused = settleMany(fx.db(), reader, clock, settings, "202406", rooms);
     EXPECT_FALSE(refused.outcome);
     EXPECT_TRUE(refused.outcome.message.startsWith(code)) << refused.outcome.message.toStdString();
+    EXPECT_EQ(tableDigests(fx.db()), before);
+}
+
+// A run over many rooms reads them ahead and takes its ids and numbers in one
+// block: it must leave every table as settling the rooms one by one does.
+TEST_F(Settlement, ManyRoomsLeaveWhatOneByOneLeaves) {
+    std::vector<RoomReading> rooms;
+    for (int i = 0; i < 3; ++i) {
+        letRoom();
+        rooms.push_back({room, readings(0, i, 10 * i, 0)});
+    }
+    fx.db().exec("update cb set dj_h='Sfd0000041'"); // numbering goes on from the last one
+    QHash<QString, QByteArray> oneByOne;
+    {
+        Transaction undo(fx.db());
+        for (const RoomReading& r : rooms) {
+            const Prefilled p = newReading(fx.db(), settings, clock, r.roomId, "202406");
+            ASSERT_TRUE(p.outcome);
+            ASSERT_TRUE(saveNew(fx.db(), reader, clock, settings, p.bill, *r.readings).outcome);
+        }
+        oneByOne = tableDigests(fx.db());
+    }
+    const ManySettled many = settleMany(fx.db(), reader, clock, settings, "202406", rooms);
+    ASSERT_TRUE(many.outcome) << many.outcome.message.toStdString();
+    // The counter table keeps one row for the block instead of one per id;
+    // only its greatest id counts.
+    QHash<QString, QByteArray> now = tableDigests(fx.db());
+    now.remove(QStringLiteral("maxvalue"));
+    oneByOne.remove(QStringLiteral("maxvalue"));
+    EXPECT_EQ(now, oneByOne);
+    EXPECT_EQ(nextId(fx.db(), "cb"), many.ids.back() + 1);
+
+    // The same room twice in one run is the month's second reading.
+    const auto before = tableDigests(fx.db());
+    const ManySettled twice = settleMany(fx.db(), reader, clock, settings, "202407",
+                                         {{room, std::nullopt}, {room, std::nullopt}});
+    EXPECT_TRUE(twice.outcome.message.endsWith(kOncePerMonth))
+        << twice.outcome.message.toStdString();
     EXPECT_EQ(tableDigests(fx.db()), before);
 }
 

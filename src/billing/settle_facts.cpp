@@ -1,0 +1,64 @@
+#include "settle_facts.h"
+
+#include "database.h"
+#include "id_chunks.h"
+
+namespace settlement {
+
+namespace {
+
+const QString kRoom = QStringLiteral("select * from baseinfo where flag=4 and id");
+const QString kTenancy = QStringLiteral("select a.*,b.zjyxq as yxq from client_into a,baseinfo b "
+                                        "where a.fw_id=b.id and b.flag=4 and a.istrue=1 and "
+                                        "a.fw_id");
+const QString kBilled = QStringLiteral("select fw_id from cb where istrue=1 and thismonth=? and "
+                                       "fw_id");
+
+} // namespace
+
+void SettleFacts::readAhead(const std::vector<qint64>& roomIds, const QString& month) {
+    for (qint64 id : roomIds) {
+        batchRooms_.insert(id);
+        rooms_.insert(id, std::nullopt);
+        tenancies_.insert(id, std::nullopt);
+    }
+    batchMonth_ = month;
+    billedInMonth_.clear();
+    // "+flag": the flag's index would visit every room once per chunk.
+    idChunks::select(db_, QStringLiteral("select * from baseinfo where +flag=4 and id in (%1)"),
+                     roomIds,
+                     [&](const Row& r) { rooms_.insert(r.integer(QStringLiteral("id")), r); });
+    // A room's first current tenancy, as a one-room read finds it.
+    idChunks::select(
+        db_, kTenancy + QStringLiteral(" in (%1) order by a.fw_id desc,a.id desc"), roomIds,
+        [&](const Row& r) { tenancies_.insert(r.integer(QStringLiteral("fw_id")), r); });
+    const QString billed = QStringLiteral("select fw_id from cb where fw_id in (%1) and "
+                                          "istrue=1 and thismonth=?");
+    idChunks::select(db_, billed, roomIds,
+                     [&](const Row& r) { billedInMonth_.insert(r.integer(0)); }, {month});
+}
+
+std::optional<Row> SettleFacts::room(qint64 roomId) {
+    if (const auto it = rooms_.constFind(roomId); it != rooms_.cend())
+        return *it;
+    return *rooms_.insert(roomId, db_.selectOne(kRoom + QStringLiteral("=?"), {roomId}));
+}
+
+std::optional<Row> SettleFacts::tenancy(qint64 roomId) {
+    if (const auto it = tenancies_.constFind(roomId); it != tenancies_.cend())
+        return *it;
+    return *tenancies_.insert(roomId, db_.selectOne(kTenancy + QStringLiteral("=?"), {roomId}));
+}
+
+bool SettleFacts::hasBill(qint64 roomId, const QString& month) {
+    if (readAheadFor(roomId) && month == batchMonth_)
+        return billedInMonth_.contains(roomId);
+    return db_.exists(kBilled + QStringLiteral("=?"), {month, roomId});
+}
+
+void SettleFacts::billAdded(qint64 roomId, const QString& month) {
+    if (readAheadFor(roomId) && month == batchMonth_)
+        billedInMonth_.insert(roomId);
+}
+
+} // namespace settlement
