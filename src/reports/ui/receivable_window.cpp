@@ -29,19 +29,6 @@ namespace {
 const QString kFormName = QStringLiteral("TfrmStat_mx3_2");
 const QString kTitle = QStringLiteral("应收已收表");
 
-ColumnFormat formatOf(journal::ColumnKind kind) {
-    switch (kind) {
-    case journal::ColumnKind::Money:
-        return ColumnFormat::Money;
-    case journal::ColumnKind::Whole:
-        return ColumnFormat::Number;
-    case journal::ColumnKind::Date:
-        return ColumnFormat::Date;
-    default:
-        return ColumnFormat::Text;
-    }
-}
-
 // Month cells show only their colour.
 QString gridField(const QString& field) {
     for (int m = 1; m <= 12; ++m)
@@ -57,7 +44,7 @@ QList<GridColumn> gridColumns() {
             continue;
         const QString field = gridField(c.column.field);
         columns.append(
-            {field, c.column.caption, formatOf(c.column.kind), field == c.column.field ? 0 : 28});
+            {field, c.column.caption, gridFormat(c.column.kind), field == c.column.field ? 0 : 28});
     }
     return columns;
 }
