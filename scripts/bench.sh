@@ -8,6 +8,8 @@
 #                  with and without quick_check, login housekeeping
 #   cycle_bench    5,000 rented rooms settled and collected for one month
 #                  through the services, against the C API writing the same rows
+#   receivable_bench  the receivable table of a 5,000-room, two-year demo
+#                  database, against a C API scan of the tables it reads
 #   scripts/bench.sh [build dir]      (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +17,8 @@ BUILD_DIR="${1:-build}"
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$BUILD_DIR" -j "${JOBS:-2}" --target billing_bench store_bench cycle_bench
+cmake --build "$BUILD_DIR" -j "${JOBS:-2}" --target billing_bench store_bench cycle_bench receivable_bench
 "$BUILD_DIR/bench/billing_bench"
 "$BUILD_DIR/bench/store_bench"
 "$BUILD_DIR/bench/cycle_bench"
+"$BUILD_DIR/bench/receivable_bench"

@@ -11,6 +11,7 @@
 #include "cli_demo.h"
 #include "cli_fee.h"
 #include "cli_journal.h"
+#include "cli_receivable.h"
 #include "cli_settle.h"
 #include "cli_sms_notices.h"
 
@@ -169,6 +170,7 @@ const std::vector<CliCommand>& commands() {
         {"bulk-audit", bulkAuditUsage(), bulkAuditCommand},
         {"demo", demoUsage(), demoCommand},
         {"journal", journalUsage(), journalCommand},
+        {"receivable", receivableUsage(), receivableCommand},
     };
     return all;
 }

@@ -9,8 +9,6 @@
 
 namespace journal {
 
-namespace {
-
 QString cellText(const QVariant& value, ColumnKind kind) {
     if (value.isNull())
         return {};
@@ -25,8 +23,6 @@ QString cellText(const QVariant& value, ColumnKind kind) {
         return value.toString();
     }
 }
-
-} // namespace
 
 QString csvField(const QString& value) {
     static const QString special = QStringLiteral(",\"\r\n");

@@ -27,6 +27,7 @@
 #include "password_dialog.h"
 #include "print_actions.h"
 #include "prompt.h"
+#include "receivable_window.h"
 #include "room_tool_windows.h"
 #include "room_window.h"
 #include "sms_platform_window.h"
@@ -94,7 +95,7 @@ void TfrmMain::createActions() {
     receivable_ = new QAction(QStringLiteral("应收已收表"), this);
     receivable_->setObjectName(QStringLiteral("receivable"));
     connect(receivable_, &QAction::triggered, this,
-            [this] { prompt_.warning(functions::kNoFunction); });
+            [this] { TfrmStat_mx3_2::open(dm_, prompt_, files_, this, bulkAudit()); });
     actions_.insert(QStringLiteral("receivable"), receivable_);
 }
 

@@ -31,12 +31,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-
-const QString kFormName = QStringLiteral("TfrmStat_mx");
-const QString kTitle = QStringLiteral("财务流水帐");
-
-ColumnFormat formatOf(journal::ColumnKind kind) {
+ColumnFormat gridFormat(journal::ColumnKind kind) {
     switch (kind) {
     case journal::ColumnKind::Money:
         return ColumnFormat::Money;
@@ -51,10 +46,15 @@ ColumnFormat formatOf(journal::ColumnKind kind) {
     }
 }
 
+namespace {
+
+const QString kFormName = QStringLiteral("TfrmStat_mx");
+const QString kTitle = QStringLiteral("财务流水帐");
+
 QList<GridColumn> gridColumns(const TDM& dm, journal::View view) {
     QList<GridColumn> columns;
     for (const journal::Column& c : journal::columns(dm.settings().fields, view))
-        columns.append({c.field, c.caption, formatOf(c.kind)});
+        columns.append({c.field, c.caption, gridFormat(c.kind)});
     return columns;
 }
 

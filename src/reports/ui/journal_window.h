@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cell_format.h"
 #include "journal.h"
 
 #include <QDate>
@@ -15,6 +16,9 @@ class QAction;
 class QLineEdit;
 class QueryModel;
 class TDM;
+
+// How the report windows' grids show a column of the given kind.
+ColumnFormat gridFormat(journal::ColumnKind kind);
 
 // "财务流水帐": the journal of a period in either view, its documents opened
 // for correction and audited one by one or in bulk.
