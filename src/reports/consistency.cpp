@@ -49,7 +49,8 @@ void paydaysFromPaidUntil(Database& db) {
         "a.flag=4 and b.istrue=1 and a.zjyxq is not null"));
     for (const Row& r : rows) {
         const QDate paidUntil = r.date(1);
-        if (!paidUntil.isValid())
+        // The unset mark says nothing about the payday.
+        if (!paidUntil.isValid() || paidUntil == kUnsetPaidUntil)
             continue;
         const int day = paidUntil.day();
         const int payday = static_cast<int>(r.integer(2));

@@ -47,7 +47,7 @@ protected:
         db->exec("insert into baseinfo(id,flag,expand4) values(10,16,'A'),(11,16,null)");
         db->exec("insert into client_into(id,fw_id,fw_code,zkhname,jzlx,jfdate,istrue) values"
                  "(1,1,'A#1','甲','50年交租',5,1),(3,3,'A#3','丙','按天交租',0,1),"
-                 "(4,4,'A#4','丁',null,1,1),(5,null,null,'无房',null,1,1),"
+                 "(4,4,'A#4','丁',null,7,1),(5,null,null,'无房',null,1,1),"
                  "(6,2,'A#2','旧客','月交租',5,0)");
         db->exec("insert into cb(id,fw_id,fw_code,lxr,thismonth,zjyxq,fwzj,isover,istrue) values"
                  "(1,3,'A#3','丙','202405','2024-07-15',100,1,1),"
@@ -63,6 +63,7 @@ TEST_F(Scan, OccupancyAndPaydaysFollowTheTenancies) {
     EXPECT_EQ(value("select jfdate from client_into where id=1").toInt(), 0);  // paid to the 30th
     EXPECT_EQ(value("select jfdate from client_into where id=3").toInt(), 15); // to the 15th
     EXPECT_EQ(value("select jfdate from client_into where id=6").toInt(), 5);  // ended: left
+    EXPECT_EQ(value("select jfdate from client_into where id=4").toInt(), 7);  // never paid up
 }
 
 TEST_F(Scan, EachCheckFindsItsFault) {

@@ -36,7 +36,11 @@ TfrmPldr::TfrmPldr(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent)
     for (int c = 0; c < static_cast<int>(columns.size()); ++c)
         bands[columns[static_cast<size_t>(c)].band].columns.append(
             columns[static_cast<size_t>(c)].caption);
-    layout->addWidget(new BandHeader(grid_->view(), bands, this));
+    auto* bandRow = new BandHeader(grid_->view(), bands, this);
+    bandRow->setObjectName(QStringLiteral("bands"));
+    // The grid's own header has no height before its first query.
+    bandRow->setMinimumHeight(fontMetrics().height() + 10);
+    layout->addWidget(bandRow);
     layout->setSpacing(0);
     layout->addWidget(grid_, 1);
 
@@ -84,8 +88,10 @@ void TfrmPldr::setupGrid() {
     for (const base_import::Column& c : base_import::columns(dm_.settings().fields)) {
         const ColumnFormat format =
             c.kind == base_import::Column::Kind::Date ? ColumnFormat::Date : ColumnFormat::Text;
-        shown.append(
-            {c.field, c.caption, format, c.kind == base_import::Column::Kind::Text ? 80 : 86});
+        const bool wide = c.kind == base_import::Column::Kind::Date ||
+                          c.field == QLatin1String("expand2") ||
+                          c.field == QLatin1String("expand4");
+        shown.append({c.field, c.caption, format, wide ? 120 : 86});
     }
     shown.append({QStringLiteral("glc"), QStringLiteral("管理处"), ColumnFormat::Text, 80});
     grid_->setColumns(shown);

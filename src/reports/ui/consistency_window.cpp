@@ -107,8 +107,9 @@ TfrmCwfx::TfrmCwfx(TDM& dm, Prompt& prompt, OpenJournal journal, QWidget* parent
         pages_->addTab(buildTab(check), tabTitle(check));
     }
     layout->addWidget(pages_, 1);
+    // Nothing is checked before the operator starts a scan: empty lists.
     for (Check check : consistency::kChecks)
-        reload(check);
+        reload(check, false);
 }
 
 TfrmCwfx::~TfrmCwfx() = default;
@@ -238,14 +239,15 @@ QWidget* TfrmCwfx::buildTab(Check check) {
     }
     row->addStretch(1);
     layout->addLayout(row);
-    t.form->leaveEdit();
     return page;
 }
 
-void TfrmCwfx::reload(Check check) {
+void TfrmCwfx::reload(Check check, bool rows) {
     const consistency::Query q = consistency::list(*dm_.db(), check);
+    const QString sql =
+        rows ? q.sql : QStringLiteral("select * from (") + q.sql + QStringLiteral(") where 0=1");
     Tab& t = tab(check);
-    reloadGrid(*t.grid, *t.model, *dm_.db(), prompt_, q.sql, q.values);
+    reloadGrid(*t.grid, *t.model, *dm_.db(), prompt_, sql, q.values);
 }
 
 void TfrmCwfx::scan() {

@@ -29,7 +29,7 @@ public:
 private:
     struct Tab;
     QWidget* buildTab(consistency::Check check);
-    void reload(consistency::Check check);
+    void reload(consistency::Check check, bool rows = true);
     Tab& tab(consistency::Check check);
 
     TDM& dm_;
