@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 RUNS=${1:-20000}
 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j2
-for target in sheet; do
+for target in sheet base_import batch_reading client_import; do
     mkdir -p "build-fuzz/corpus/$target"
     (cd build-fuzz && "./${target}_fuzz" -runs="$RUNS" -max_len=65536 -timeout=10 \
         "corpus/$target" "../fuzz/corpus/$target")

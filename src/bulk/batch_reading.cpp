@@ -27,36 +27,7 @@ constexpr std::array<billing::Meter, 4> kSheetMeters = {
 // plcb's previous and current reading columns in that order.
 const std::array<const char*, 4> kPrevious = {"rsyl", "lsyl", "ydl", "mqyl"};
 const std::array<const char*, 4> kCurrent = {"rs", "ls", "df", "mq"};
-// The columns a sheet row fills, in sheet order.
-const QStringList kSheetFields = {"ts",   "fw_code", "zkhname", "rsyl",     "rs",
-                                  "lsyl", "ls",      "ydl",     "df",       "mqyl",
-                                  "mq",   "glc",     "jfdate",  "startdate"};
 const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
-
-double readingOf(const QString& cell) {
-    bool ok = false;
-    const double v = cell.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
-}
-
-QVariant paydayOf(const QString& cell) {
-    bool ok = false;
-    const int day = cell.trimmed().toInt(&ok);
-    return ok ? QVariant(day) : QVariant();
-}
-
-// A date as typed, or as a spreadsheet keeps it (days since 1899-12-30).
-QVariant dateOf(const QString& cell) {
-    const QString t = cell.trimmed();
-    for (const char* format : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyyMMdd"})
-        if (const QDate d = QDate::fromString(t, QLatin1String(format)); d.isValid())
-            return d;
-    bool ok = false;
-    const int serial = t.toInt(&ok);
-    if (ok && serial > 0 && serial < 2958466)
-        return QDate(1899, 12, 30).addDays(serial);
-    return {};
-}
 
 QString lineHead(int n) {
     return QStringLiteral("第%1条数据：").arg(n);
@@ -145,30 +116,14 @@ Imported importSheet(Database& db, const QString& path, const Progress& progress
     if (!sheet.ok())
         return {Outcome::failure(kChooseSheet + sheet::describe(sheet.error)), 0};
     try {
+        const std::vector<QVariantMap> rows = stageRows(sheet);
         Transaction tx(db);
         db.exec(QStringLiteral("delete from plcb"));
-        const int last = std::min<int>(kLastSheetRow, static_cast<int>(sheet.rows.size()));
-        int lines = 0;
-        for (int r = 1; r < last; ++r) {
-            if (sheet.cell(r, 0).trimmed().isEmpty())
-                continue;
-            QVariantMap row;
-            for (int c = 0; c < kSheetFields.size(); ++c)
-                row.insert(kSheetFields[c], sheet.cell(r, c));
-            for (int i = 0; i < 4; ++i) {
-                for (const char* column : {kPrevious[i], kCurrent[i]})
-                    row.insert(
-                        QLatin1String(column),
-                        readingOf(sheet.cell(r, kSheetFields.indexOf(QLatin1String(column)))));
-            }
-            row.insert(QStringLiteral("ts"), sheet.cell(r, 0).trimmed());
-            row.insert(QStringLiteral("fw_code"), sheet.cell(r, 1).trimmed());
-            row.insert(QStringLiteral("jfdate"), paydayOf(sheet.cell(r, 12)));
-            row.insert(QStringLiteral("startdate"), dateOf(sheet.cell(r, 13)));
-            db.insert(QStringLiteral("plcb"), row);
-            ++lines;
+        const int lines = static_cast<int>(rows.size());
+        for (int i = 0; i < lines; ++i) {
+            db.insert(QStringLiteral("plcb"), rows[static_cast<size_t>(i)]);
             if (progress)
-                progress(r, kLastSheetRow - 1);
+                progress(i + 1, lines);
         }
         tx.commit();
         return {Outcome::success(kImported), lines};

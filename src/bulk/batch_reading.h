@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <array>
 #include <functional>
 #include <vector>
@@ -14,6 +15,9 @@ class Database;
 struct FieldNames;
 struct Session;
 struct Settings;
+namespace sheet {
+struct Sheet;
+}
 
 // Batch meter reading ("批量抄表处理"): the reading sheet of the rooms that
 // still need a bill for a month (work table plcb), its import from a filled
@@ -50,6 +54,10 @@ std::vector<SheetColumn> sheetColumns(const FieldNames& names);
 // month), each starting from its last reading. Throws DbError.
 int list(Database& db, const Settings& settings, const QString& month,
          const Progress& progress = {});
+
+// The lines of a sheet as plcb rows: rows 2 to 3000, a row without a month
+// skipped, readings that are blank or not numbers 0.
+std::vector<QVariantMap> stageRows(const sheet::Sheet& sheet);
 
 struct Imported {
     Outcome outcome;

@@ -8,8 +8,10 @@
 #include "cli_bulk_audit.h"
 #include "cli_checkout.h"
 #include "cli_collect.h"
+#include "cli_consistency.h"
 #include "cli_demo.h"
 #include "cli_fee.h"
+#include "cli_import_base.h"
 #include "cli_journal.h"
 #include "cli_receivable.h"
 #include "cli_settle.h"
@@ -167,10 +169,13 @@ const std::vector<CliCommand>& commands() {
         {"sms-notices", smsNoticesUsage(), smsNoticesCommand},
         {"batch-read", batchReadUsage(), batchReadCommand},
         {"batch-collect", batchCollectUsage(), batchCollectCommand},
+        {"import-base", importBaseUsage(), importBaseCommand},
         {"bulk-audit", bulkAuditUsage(), bulkAuditCommand},
         {"demo", demoUsage(), demoCommand},
         {"journal", journalUsage(), journalCommand},
         {"receivable", receivableUsage(), receivableCommand},
+        {"scan", scanUsage(), scanCommand},
+        {"tidy", tidyUsage(), tidyCommand},
     };
     return all;
 }

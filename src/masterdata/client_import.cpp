@@ -34,21 +34,19 @@ StageResult stage(Database& db, const QString& path, const Progress& progress) {
             Outcome::failure(kNotASheet + QLatin1Char('\n') + sheet::describe(sheet.error));
         return result;
     }
-    const int total = kLastRow - kFirstRow + 1;
+    const std::vector<StagedRow> rows = stageRows(sheet);
+    const int total = static_cast<int>(rows.size());
     try {
         Transaction tx(db);
         db.exec(QStringLiteral("delete from plcb where ") + kStagedWhere);
-        for (int row = kFirstRow - 1; row < static_cast<int>(sheet.rows.size()); ++row) {
-            const QString name = sheet.cell(row, 0).trimmed();
-            if (!name.isEmpty()) {
-                db.insert(QStringLiteral("plcb"),
-                          {{QStringLiteral("glc"), name},
-                           {QStringLiteral("fw_code"), sheet.cell(row, 1).trimmed()},
-                           {QStringLiteral("zkhname"), sheet.cell(row, 2).trimmed()}});
-                ++result.rows;
-            }
+        for (int i = 0; i < total; ++i) {
+            const StagedRow& row = rows[static_cast<size_t>(i)];
+            db.insert(QStringLiteral("plcb"), {{QStringLiteral("glc"), row.name},
+                                               {QStringLiteral("fw_code"), row.phone},
+                                               {QStringLiteral("zkhname"), row.idNumber}});
+            ++result.rows;
             if (progress)
-                progress(row + 1 - (kFirstRow - 1), total);
+                progress(i + 1, total);
         }
         tx.commit();
     } catch (const DbError& e) {

@@ -10,6 +10,9 @@
 class Clock;
 class Database;
 struct Session;
+namespace sheet {
+struct Sheet;
+}
 
 // The client import: sheet rows staged in plcb (glc name, fw_code phone,
 // zkhname identity-card number), then checked and saved as clients. Staged
@@ -37,6 +40,9 @@ struct StageResult {
     int rows = 0;      // rows staged
     QStringList notes; // what was left out (rows past the last, cut texts)
 };
+
+// The rows 2..1000 of a sheet that have a name, trimmed.
+std::vector<StagedRow> stageRows(const sheet::Sheet& sheet);
 
 // Reads rows 2..1000 of the file's first sheet; a row with a name is staged.
 // Replaces the client rows staged before; nothing is staged on a failure.

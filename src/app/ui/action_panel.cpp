@@ -7,7 +7,8 @@
 #include <QPushButton>
 
 ActionPanel::ActionPanel(const QString& objectName, const QString& caption,
-                         const QStringList& actions, Dispatcher& dispatcher, QWidget* parent)
+                         const QStringList& actions, Dispatcher& dispatcher, QWidget* parent,
+                         const QList<PanelTool>& tools)
     : QDialog(parent) {
     setObjectName(objectName);
     setWindowTitle(caption);
@@ -15,6 +16,14 @@ ActionPanel::ActionPanel(const QString& objectName, const QString& caption,
     grid->setSpacing(12);
     grid->setContentsMargins(24, 24, 24, 24);
     int i = 0;
+    for (const PanelTool& tool : tools) {
+        auto* b = new QPushButton(tool.caption, this);
+        b->setObjectName(tool.objectName);
+        b->setMinimumSize(150, 48);
+        connect(b, &QPushButton::clicked, this, tool.run);
+        grid->addWidget(b, i / 3, i % 3);
+        ++i;
+    }
     for (const QString& action : actions) {
         const FunctionEntry* e = functions::byAction(action);
         auto* b = new QPushButton(e ? e->caption : action, this);
@@ -27,11 +36,11 @@ ActionPanel::ActionPanel(const QString& objectName, const QString& caption,
     }
 }
 
-ActionPanel* makeConsole(Dispatcher& d, QWidget* parent) {
+ActionPanel* makeConsole(Dispatcher& d, QWidget* parent, const QList<PanelTool>& tools) {
     return new ActionPanel(QStringLiteral("frmKzt"), QStringLiteral("控制台"),
                            {"act_base_hx", "act_other_whtype", "act_qtsr_type", "act_sflx",
                             "act_start_system", "act_opr_edit"},
-                           d, parent);
+                           d, parent, tools);
 }
 
 ActionPanel* makeCorrections(Dispatcher& d, QWidget* parent) {

@@ -5,6 +5,7 @@
 #include "about_box.h"
 #include "action_panel.h"
 #include "auto_backup.h"
+#include "base_import_window.h"
 #include "baseinfo_window.h"
 #include "batch_reading_window.h"
 #include "bulk_audit_dialog.h"
@@ -14,7 +15,9 @@
 #include "client_window.h"
 #include "clock.h"
 #include "collection_window.h"
+#include "consistency_window.h"
 #include "correction_window.h"
+#include "data_tidy_dialog.h"
 #include "dispatcher.h"
 #include "expiry_notice_window.h"
 #include "fee_windows.h"
@@ -169,7 +172,15 @@ void TfrmMain::registerWindows() {
     Dispatcher& d = *dispatcher_;
     auto title = [this] { return dm_.session().functionTitle; };
     d.registerWindow(
-        functions::Console, [this, title] { showModal(makeConsole(*dispatcher_, this), title()); },
+        functions::Console,
+        [this, title] {
+            const QList<PanelTool> tools = {
+                {"btnTidy", "数据整理", [this] { runDataTidy(dm_, prompt_, this); }},
+                {"btnLog", "查看操作日志", [this] { prompt_.warning(functions::kNoFunction); }},
+                {"btnPldr", "快速创建资料",
+                 [this] { TfrmPldr::open(dm_, prompt_, files_, this); }}};
+            showModal(makeConsole(*dispatcher_, this, tools), title());
+        },
         false);
     d.registerWindow(
         functions::Corrections,
@@ -266,6 +277,13 @@ void TfrmMain::showHomePage() {
                 TfrmBfy::open(dm_, prompt_, files_, this);
             else if (caption == QLatin1String("短信平台"))
                 openSmsPlatform();
+            else if (caption.contains(QLatin1String("系统错误智能识别")))
+                TfrmCwfx::open(
+                    dm_, prompt_,
+                    [this](const QString& room, const QString& tenant) {
+                        TfrmStat_mx::open(dm_, prompt_, files_, this, room, tenant, bulkAudit());
+                    },
+                    this);
             else
                 prompt_.warning(functions::kNoFunction);
         });
