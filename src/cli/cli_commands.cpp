@@ -8,6 +8,7 @@
 #include "cli_bulk_audit.h"
 #include "cli_checkout.h"
 #include "cli_collect.h"
+#include "cli_daily_stats.h"
 #include "cli_demo.h"
 #include "cli_fee.h"
 #include "cli_journal.h"
@@ -169,6 +170,7 @@ const std::vector<CliCommand>& commands() {
         {"bulk-audit", bulkAuditUsage(), bulkAuditCommand},
         {"demo", demoUsage(), demoCommand},
         {"journal", journalUsage(), journalCommand},
+        {"daily-stats", dailyStatsUsage(), dailyStatsCommand},
     };
     return all;
 }
