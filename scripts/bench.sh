@@ -8,6 +8,8 @@
 #                  with and without quick_check, login housekeeping
 #   cycle_bench    5,000 rented rooms settled and collected for one month
 #                  through the services, against the C API writing the same rows
+#   home_bench     the home page's counters and rent reminder on a 5,000-room
+#                  demo database, against a C API read of the rows they look at
 #   scripts/bench.sh [build dir]      (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,3 +21,4 @@ cmake --build "$BUILD_DIR" -j "${JOBS:-2}" --target billing_bench store_bench cy
 "$BUILD_DIR/bench/billing_bench"
 "$BUILD_DIR/bench/store_bench"
 "$BUILD_DIR/bench/cycle_bench"
+cmake --build "$BUILD_DIR" -j "${JOBS:-2}" --target home_bench && "$BUILD_DIR/bench/home_bench"

@@ -84,12 +84,13 @@ void BarChart::paintEvent(QPaintEvent*) {
             const double h = std::max(0.0, v) / top * area.height();
             const QRectF bar(left + s * barWidth, area.bottom() - h, barWidth - 1, h);
             p.fillRect(bar, series_[s].colour);
+            // A number wider than its bar's share of the slot would run into the next.
             const QString text = valueText(v);
-            if (sfm.horizontalAdvance(text) <= slot) {
+            if (sfm.horizontalAdvance(text) <= slot / bars) {
                 p.setPen(QColor(64, 64, 64));
                 p.drawText(QRectF(left + s * barWidth - slot, bar.top() - sfm.height(),
                                   barWidth + 2 * slot, sfm.height()),
-                           Qt::AlignHCenter | Qt::AlignBottom, bars == 1 ? text : QString());
+                           Qt::AlignHCenter | Qt::AlignBottom, text);
             }
         }
         p.setPen(palette().color(QPalette::WindowText));

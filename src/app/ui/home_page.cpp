@@ -164,6 +164,7 @@ QWidget* TfrmMain_tp::buildClockBox(QWidget* page) {
     lunar_->setStyleSheet(QStringLiteral("color: rgb(128,0,0);"));
     calendar_ = new QCalendarWidget(box);
     calendar_->setObjectName(QStringLiteral("calendar"));
+    calendar_->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     calendar_->setFirstDayOfWeek(Qt::Monday);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     connect(calendar_, &QCalendarWidget::selectionChanged, this, [this] {
