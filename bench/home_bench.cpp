@@ -21,10 +21,6 @@
 
 namespace {
 
-double msSince(const QElapsedTimer& t) {
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
 // The rows the counters and the reminder look at: every room, the current
 // tenancies and the valid bills.
 const char* const kSourceScans[] = {
@@ -80,14 +76,7 @@ int main(int argc, char** argv) {
         }
         r.add("rent reminder + both lists", msSince(t));
 
-        double ms = 0;
-        sourceRows = 0;
-        for (const char* sql : kSourceScans) {
-            int rows = 0;
-            ms += ceiling::readRows(path, QString::fromUtf8(sql), &rows);
-            sourceRows += rows;
-        }
-        r.add("C API: the rows looked at", ms);
+        r.add("C API: the rows looked at", scanAll(path, kSourceScans, sourceRows));
     }
     std::printf("Home page, %d rooms (%d due, %d arrears; %d source rows), medians of %d rounds "
                 "(range):\n",

@@ -32,10 +32,6 @@ const char* const kSourceScans[] = {
     "select * from baseinfo where flag=8 and expand9>='2015-01-01' and expand9<'2016-01-01'",
 };
 
-double msSince(const QElapsedTimer& t) {
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -79,14 +75,7 @@ int main(int argc, char** argv) {
         r.add("read every line into rows", msSince(t));
         r.add("C API: the lines", ceiling::readRows(path, q.sql));
 
-        double ms = 0;
-        sourceRows = 0;
-        for (const char* sql : kSourceScans) {
-            int rows = 0;
-            ms += ceiling::readRows(path, QString::fromUtf8(sql), &rows);
-            sourceRows += rows;
-        }
-        r.add("C API: the source rows", ms);
+        r.add("C API: the source rows", scanAll(path, kSourceScans, sourceRows));
     }
     std::printf("Journal of one year, 5,000 rooms (%d lines from %d source rows), medians of %d "
                 "rounds (range):\n",

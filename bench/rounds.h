@@ -1,5 +1,8 @@
 #pragma once
 
+#include "capi_ceiling.h"
+
+#include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -32,3 +35,20 @@ private:
     }
     std::map<std::string, std::vector<double>> times_;
 };
+
+inline double msSince(const QElapsedTimer& t) {
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+// The baseline of a report: each select stepped through the C API; returns
+// milliseconds and adds the rows read to `rows`.
+template <size_t N> double scanAll(const QString& path, const char* const (&sqls)[N], int& rows) {
+    double ms = 0;
+    rows = 0;
+    for (const char* sql : sqls) {
+        int n = 0;
+        ms += ceiling::readRows(path, QString::fromUtf8(sql), &n);
+        rows += n;
+    }
+    return ms;
+}

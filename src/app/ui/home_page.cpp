@@ -236,7 +236,10 @@ void TfrmMain_tp::tick() {
     const QDateTime now = dm_.clock().now();
     clock_->setText(QLocale(QLocale::Chinese, QLocale::China)
                         .toString(now, QStringLiteral("yyyy-MM-dd dddd hh:mm:ss")));
-    const QString lunar = util::lunarMonthDay(now.date());
+    if (now.date() == lunarDay_)
+        return;
+    lunarDay_ = now.date();
+    const QString lunar = util::lunarMonthDay(lunarDay_);
     lunar_->setText(lunar.isEmpty() ? QString() : QStringLiteral("农历") + lunar);
 }
 

@@ -96,6 +96,7 @@ private:
     QHash<QString, QueryModel*> models_;
     QLabel* clock_ = nullptr;
     QLabel* lunar_ = nullptr;
+    QDate lunarDay_; // the day the lunar label shows
     QCalendarWidget* calendar_ = nullptr;
     QTimer* clockTimer_ = nullptr;
     DateEdit* checkinFrom_ = nullptr;
