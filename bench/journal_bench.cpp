@@ -8,6 +8,7 @@
 #include "journal.h"
 #include "large_db.h"
 #include "query_model.h"
+#include "rounds.h"
 #include "row.h"
 #include "schema.h"
 
@@ -29,34 +30,6 @@ const char* const kSourceScans[] = {
     "select * from client_into where kdrq>='2015-01-01' and kdrq<'2016-01-01'",
     "select * from cb where isover=1 and cldate>='2015-01-01' and cldate<'2016-01-01'",
     "select * from baseinfo where flag=8 and expand9>='2015-01-01' and expand9<'2016-01-01'",
-};
-
-double msSince(const QElapsedTimer& t) {
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-class Rounds {
-public:
-    void add(const char* what, double ms) { times_[what].push_back(ms); }
-    void print(const char* what, const char* base, double aimMs) {
-        const auto [m, lo, hi] = stats(what);
-        std::printf("  %-34s %8.1f ms (%.1f-%.1f)", what, m, lo, hi);
-        if (base) {
-            const double b = std::get<0>(stats(base));
-            std::printf("  baseline %.1f ms, ratio %.2f", b, b > 0 ? m / b : 0);
-        }
-        if (aimMs > 0)
-            std::printf("  aim <= %.0f ms %s", aimMs, m <= aimMs ? "ok" : "MISSED");
-        std::printf("\n");
-    }
-
-private:
-    std::tuple<double, double, double> stats(const char* what) {
-        std::vector<double> v = times_[what];
-        std::sort(v.begin(), v.end());
-        return {v[v.size() / 2], v.front(), v.back()};
-    }
-    std::map<std::string, std::vector<double>> times_;
 };
 
 } // namespace
@@ -102,14 +75,7 @@ int main(int argc, char** argv) {
         r.add("read every line into rows", msSince(t));
         r.add("C API: the lines", ceiling::readRows(path, q.sql));
 
-        double ms = 0;
-        sourceRows = 0;
-        for (const char* sql : kSourceScans) {
-            int rows = 0;
-            ms += ceiling::readRows(path, QString::fromUtf8(sql), &rows);
-            sourceRows += rows;
-        }
-        r.add("C API: the source rows", ms);
+        r.add("C API: the source rows", scanAll(path, kSourceScans, sourceRows));
     }
     std::printf("Journal of one year, 5,000 rooms (%d lines from %d source rows), medians of %d "
                 "rounds (range):\n",

@@ -10,6 +10,8 @@
 #                  through the services, against the C API writing the same rows
 #   receivable_bench  the receivable table of a 5,000-room, two-year demo
 #                  database, against a C API scan of the tables it reads
+#   home_bench     the home page's counters and rent reminder on a 5,000-room
+#                  demo database, against a C API read of the rows they look at
 #   scripts/bench.sh [build dir]      (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,3 +24,4 @@ cmake --build "$BUILD_DIR" -j "${JOBS:-2}" --target billing_bench store_bench cy
 "$BUILD_DIR/bench/store_bench"
 "$BUILD_DIR/bench/cycle_bench"
 "$BUILD_DIR/bench/receivable_bench"
+cmake --build "$BUILD_DIR" -j "${JOBS:-2}" --target home_bench && "$BUILD_DIR/bench/home_bench"

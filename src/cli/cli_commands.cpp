@@ -9,6 +9,7 @@
 #include "cli_checkout.h"
 #include "cli_collect.h"
 #include "cli_consistency.h"
+#include "cli_daily_stats.h"
 #include "cli_demo.h"
 #include "cli_fee.h"
 #include "cli_import_base.h"
@@ -176,6 +177,7 @@ const std::vector<CliCommand>& commands() {
         {"receivable", receivableUsage(), receivableCommand},
         {"scan", scanUsage(), scanCommand},
         {"tidy", tidyUsage(), tidyCommand},
+        {"daily-stats", dailyStatsUsage(), dailyStatsCommand},
     };
     return all;
 }

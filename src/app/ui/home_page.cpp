@@ -1,30 +1,86 @@
 #include "home_page.h"
 
+#include "bar_chart.h"
 #include "clock.h"
 #include "dispatcher.h"
 #include "help_topics.h"
 #include "help_window.h"
 #include "tdm.h"
+#include "util/lunar_date.h"
 
+#include <QCalendarWidget>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
-TfrmMain_tp::TfrmMain_tp(TDM& dm, Dispatcher& dispatcher, QWidget* parent)
-    : QWidget(parent), dm_(dm), dispatcher_(dispatcher) {
+TfrmMain_tp::TfrmMain_tp(TDM& dm, Dispatcher& dispatcher, Prompt& prompt, QWidget* parent)
+    : QWidget(parent), dm_(dm), dispatcher_(dispatcher), prompt_(prompt) {
     setObjectName(QStringLiteral("frmMain_tp"));
     setWindowTitle(QStringLiteral("主页..."));
     auto* layout = new QVBoxLayout(this);
     pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("pages"));
     pages_->addTab(buildWorkflowPage(), QStringLiteral("业务流程"));
+    pages_->addTab(buildVacantPage(), QStringLiteral("空房报警"));
+    pages_->addTab(buildCheckinsPage(), QStringLiteral("入住退房"));
+    pages_->addTab(buildArrearsPage(), QStringLiteral("欠费报警"));
+    pages_->addTab(buildRentDuePage(), QStringLiteral("收租提醒"));
+    pages_->addTab(buildContractsPage(), QStringLiteral("合同到期"));
+    pages_->addTab(buildChartsPage(), QStringLiteral("经营图表"));
     layout->addWidget(pages_);
-    connect(pages_, &QTabWidget::currentChanged, this, [this](int i) {
-        if (i == 0)
-            refresh();
-    });
+    connect(pages_, &QTabWidget::currentChanged, this, &TfrmMain_tp::pageChosen);
+    clockTimer_ = new QTimer(this);
+    connect(clockTimer_, &QTimer::timeout, this, &TfrmMain_tp::tick);
+    clockTimer_->start(1000);
+    tick();
+}
+
+void TfrmMain_tp::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    applyFieldCaptions();
+    calendar_->setSelectedDate(dm_.clock().today());
+    pages_->setCurrentIndex(Workflow);
+}
+
+void TfrmMain_tp::showPage(Page page) {
+    if (pages_->currentIndex() == page)
+        pageChosen(page);
+    else
+        pages_->setCurrentIndex(page);
+}
+
+void TfrmMain_tp::pageChosen(int index) {
+    switch (index) {
+    case Workflow:
+        refreshCounters();
+        break;
+    case Vacant:
+        loadVacant();
+        break;
+    case CheckinsOuts:
+        loadMonthsMoves();
+        break;
+    case Arrears:
+        loadArrears();
+        break;
+    case RentDue:
+        loadRentDue();
+        break;
+    case Contracts:
+        loadContracts();
+        break;
+    case Charts:
+        loadCharts();
+        break;
+    default:
+        break;
+    }
 }
 
 void TfrmMain_tp::addButton(QWidget* page, QGridLayout* grid, int row, int col,
@@ -42,10 +98,7 @@ void TfrmMain_tp::addButton(QWidget* page, QGridLayout* grid, int row, int col,
         rightOf_.insert(caption, right);
 }
 
-QWidget* TfrmMain_tp::buildWorkflowPage() {
-    auto* page = new QWidget(this);
-    auto* outer = new QVBoxLayout(page);
-
+QWidget* TfrmMain_tp::buildFlowBox(QWidget* page) {
     auto* flow = new QGroupBox(QStringLiteral("日常业务"), page);
     auto* g = new QGridLayout(flow);
     g->setHorizontalSpacing(18);
@@ -64,7 +117,72 @@ QWidget* TfrmMain_tp::buildWorkflowPage() {
     note(2, 0, QStringLiteral("如不退房，则继续每月抄表\n如果退房，进入房屋信息功能点退房处理"));
     note(2, 1, QStringLiteral("非每月抄表、租户交钱、入住、退房外的\n其他中途发生的收费情况"));
     addButton(flow, g, 3, 1, QStringLiteral("中途补交费用"), {}, "isby28");
-    outer->addWidget(flow);
+    return flow;
+}
+
+QWidget* TfrmMain_tp::buildCounterBox(QWidget* page) {
+    auto* box = new QGroupBox(QStringLiteral("提醒"), page);
+    auto* c = new QHBoxLayout(box);
+    c->setSpacing(48);
+    auto counter = [this, box, c](const char* name, Page opens) {
+        auto* l = new QLabel(box);
+        l->setObjectName(QLatin1String(name));
+        QFont f = l->font();
+        f.setPointSize(f.pointSize() + 2);
+        f.setBold(true);
+        l->setFont(f);
+        l->setStyleSheet(QStringLiteral("color: rgb(128,0,0);"));
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+        c->addWidget(l);
+        counters_.insert(opens, l);
+    };
+    // Each counter opens the list it counts.
+    counter("lblArrears", Arrears);
+    counter("lblContracts", Contracts);
+    counter("lblDue", RentDue);
+    counter("lblVacant", Vacant);
+    c->addStretch();
+    return box;
+}
+
+QWidget* TfrmMain_tp::buildClockBox(QWidget* page) {
+    auto* box = new QGroupBox(QStringLiteral("今天"), page);
+    auto* v = new QVBoxLayout(box);
+    clock_ = new QLabel(box);
+    clock_->setObjectName(QStringLiteral("lblClock"));
+    QFont f = clock_->font();
+    f.setPointSize(f.pointSize() + 4);
+    f.setBold(true);
+    clock_->setFont(f);
+    clock_->setStyleSheet(QStringLiteral("color: rgb(0,0,128);"));
+    lunar_ = new QLabel(box);
+    lunar_->setObjectName(QStringLiteral("lblLunar"));
+    QFont lf = lunar_->font();
+    lf.setPointSize(lf.pointSize() + 2);
+    lunar_->setFont(lf);
+    lunar_->setStyleSheet(QStringLiteral("color: rgb(128,0,0);"));
+    calendar_ = new QCalendarWidget(box);
+    calendar_->setObjectName(QStringLiteral("calendar"));
+    calendar_->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    calendar_->setFirstDayOfWeek(Qt::Monday);
+    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    connect(calendar_, &QCalendarWidget::selectionChanged, this, [this] {
+        const QString text = util::lunarMonthDay(calendar_->selectedDate());
+        calendar_->setToolTip(text.isEmpty() ? QString() : QStringLiteral("农历") + text);
+    });
+    v->addWidget(clock_);
+    v->addWidget(lunar_);
+    v->addWidget(calendar_);
+    return box;
+}
+
+QWidget* TfrmMain_tp::buildWorkflowPage() {
+    auto* page = new QWidget(this);
+    auto* columns = new QHBoxLayout(page);
+    auto* outer = new QVBoxLayout;
+    columns->addLayout(outer, 1);
+    outer->addWidget(buildFlowBox(page));
 
     auto* base = new QGroupBox(QStringLiteral("基础资料与其他"), page);
     auto* b = new QGridLayout(base);
@@ -79,27 +197,7 @@ QWidget* TfrmMain_tp::buildWorkflowPage() {
     addButton(base, b, 1, 2, QStringLiteral("房屋信息强行变更"), {}, "isby33");
     addButton(base, b, 1, 3, QStringLiteral("短信平台"), {}, "isby34");
     outer->addWidget(base);
-
-    auto* counters = new QGroupBox(QStringLiteral("提醒"), page);
-    auto* c = new QHBoxLayout(counters);
-    c->setSpacing(48);
-    auto counter = [counters, c](const char* name) {
-        auto* l = new QLabel(counters);
-        l->setObjectName(QLatin1String(name));
-        QFont f = l->font();
-        f.setPointSize(f.pointSize() + 2);
-        f.setBold(true);
-        l->setFont(f);
-        l->setStyleSheet(QStringLiteral("color: rgb(128,0,0);"));
-        c->addWidget(l);
-        return l;
-    };
-    arrears_ = counter("lblArrears");
-    contracts_ = counter("lblContracts");
-    due_ = counter("lblDue");
-    vacant_ = counter("lblVacant");
-    c->addStretch();
-    outer->addWidget(counters);
+    outer->addWidget(buildCounterBox(page));
 
     auto* tail = new QHBoxLayout;
     auto* errors = new QPushButton(QStringLiteral("★系统错误智能识别【建议经常点击查看】★"), page);
@@ -114,15 +212,42 @@ QWidget* TfrmMain_tp::buildWorkflowPage() {
     tail->addWidget(help);
     outer->addLayout(tail);
     outer->addStretch();
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(buildClockBox(page));
+    side->addStretch();
+    columns->addLayout(side);
     showCounters({});
     return page;
 }
 
+bool TfrmMain_tp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (auto it = counters_.cbegin(); it != counters_.cend(); ++it)
+            if (it.value() == watched) {
+                showPage(static_cast<Page>(it.key()));
+                return true;
+            }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmMain_tp::tick() {
+    const QDateTime now = dm_.clock().now();
+    clock_->setText(QLocale(QLocale::Chinese, QLocale::China)
+                        .toString(now, QStringLiteral("yyyy-MM-dd dddd hh:mm:ss")));
+    if (now.date() == lunarDay_)
+        return;
+    lunarDay_ = now.date();
+    const QString lunar = util::lunarMonthDay(lunarDay_);
+    lunar_->setText(lunar.isEmpty() ? QString() : QStringLiteral("农历") + lunar);
+}
+
 void TfrmMain_tp::showCounters(const HomeCounters& c) {
-    arrears_->setText(QStringLiteral("欠费报警：%1").arg(c.arrears));
-    contracts_->setText(QStringLiteral("合同到期：%1").arg(c.contractsEnding));
-    due_->setText(QStringLiteral("收租提醒：%1").arg(c.rentDue));
-    vacant_->setText(QStringLiteral("空房数：%1").arg(c.vacant));
+    counters_.value(Arrears)->setText(QStringLiteral("欠费报警：%1").arg(c.arrears));
+    counters_.value(Contracts)->setText(QStringLiteral("合同到期：%1").arg(c.contractsEnding));
+    counters_.value(RentDue)->setText(QStringLiteral("收租提醒：%1").arg(c.rentDue));
+    counters_.value(Vacant)->setText(QStringLiteral("空房数：%1").arg(c.vacant));
 }
 
 void TfrmMain_tp::applyRights() {
@@ -131,7 +256,11 @@ void TfrmMain_tp::applyRights() {
             b->setEnabled(dm_.session().has(it.value()));
 }
 
-void TfrmMain_tp::refresh() {
+void TfrmMain_tp::refreshCounters() {
     if (dm_.db())
         showCounters(runLoginHousekeeping(*dm_.db(), dm_.settings(), dm_.clock().today()));
+}
+
+BarChart* TfrmMain_tp::chart(const QString& name) const {
+    return chartsPage_ ? chartsPage_->findChild<BarChart*>(name) : nullptr;
 }

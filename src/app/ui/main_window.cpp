@@ -18,6 +18,8 @@
 #include "consistency_window.h"
 #include "correction_window.h"
 #include "data_tidy_dialog.h"
+#include "daily_stats.h"
+#include "db_error.h"
 #include "dispatcher.h"
 #include "expiry_notice_window.h"
 #include "fee_windows.h"
@@ -150,9 +152,20 @@ void TfrmMain::backupAtStart() {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     // Not after a restore: the database closed then is the one put back.
-    if (sessionEntered_ && dm_.db())
+    if (sessionEntered_ && dm_.db()) {
+        recordDailyStats();
         autoBackupNow(dm_.dataFolder(), dm_.clock().now());
+    }
     QMainWindow::closeEvent(event);
+}
+
+// The day's rent statistics; nothing here may keep the program from closing.
+void TfrmMain::recordDailyStats() {
+    try {
+        daily_stats::record(*dm_.db(), dm_.clock().today());
+    } catch (const DbError&) {
+        // Logged by the store.
+    }
 }
 
 void TfrmMain::showModal(QDialog* dialog, const QString& caption) {
@@ -269,7 +282,7 @@ void TfrmMain::openBasicSettings() {
 
 void TfrmMain::showHomePage() {
     if (!home_) {
-        home_ = new TfrmMain_tp(dm_, *dispatcher_, this);
+        home_ = new TfrmMain_tp(dm_, *dispatcher_, prompt_, this);
         connect(home_, &TfrmMain_tp::windowRequested, this, [this](const QString& caption) {
             if (caption == QLatin1String("房屋信息强行变更"))
                 openForcedChange();

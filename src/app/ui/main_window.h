@@ -44,6 +44,7 @@ protected:
 
 private:
     void showBackupStatus();
+    void recordDailyStats();
     void createActions();
     void createToolBar();
     void createStatusBar();
