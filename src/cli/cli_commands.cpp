@@ -5,12 +5,14 @@
 
 #include "cli_batch_collect.h"
 #include "cli_batch_read.h"
+#include "cli_browse.h"
 #include "cli_bulk_audit.h"
 #include "cli_checkout.h"
 #include "cli_collect.h"
 #include "cli_demo.h"
 #include "cli_fee.h"
 #include "cli_journal.h"
+#include "cli_print_bills.h"
 #include "cli_settle.h"
 #include "cli_sms_notices.h"
 
@@ -169,6 +171,8 @@ const std::vector<CliCommand>& commands() {
         {"bulk-audit", bulkAuditUsage(), bulkAuditCommand},
         {"demo", demoUsage(), demoCommand},
         {"journal", journalUsage(), journalCommand},
+        {"browse", browseUsage(), browseCommand},
+        {"print-bills", printBillsUsage(), printBillsCommand},
     };
     return all;
 }

@@ -9,9 +9,7 @@
 
 namespace journal {
 
-namespace {
-
-QString cellText(const QVariant& value, ColumnKind kind) {
+QString csvCell(const QVariant& value, ColumnKind kind) {
     if (value.isNull())
         return {};
     switch (kind) {
@@ -25,8 +23,6 @@ QString cellText(const QVariant& value, ColumnKind kind) {
         return value.toString();
     }
 }
-
-} // namespace
 
 QString csvField(const QString& value) {
     static const QString special = QStringLiteral(",\"\r\n");
@@ -49,7 +45,7 @@ Csv csv(Database& db, const FieldNames& names, const Request& request) {
     for (const Row& row : db.select(q.sql, q.values)) {
         line.clear();
         for (const Column& c : shown)
-            line << csvField(cellText(row.value(c.field), c.kind));
+            line << csvField(csvCell(row.value(c.field), c.kind));
         text += line.join(QLatin1Char(',')) + QLatin1Char('\n');
     }
     return {Outcome::success(), text};

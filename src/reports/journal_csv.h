@@ -16,6 +16,9 @@ struct Csv {
 };
 Csv csv(Database& db, const FieldNames& names, const Request& request);
 
+// A value as the grid shows it: amounts with two decimals, dates without time.
+QString csvCell(const QVariant& value, ColumnKind kind);
+
 // One field quoted when it holds a comma, a quote or a line break.
 QString csvField(const QString& value);
 
