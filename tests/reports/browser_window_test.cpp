@@ -2,10 +2,12 @@
 #include "dispatcher.h"
 #include "gui_test.h"
 #include "main_window.h"
+#include "overview_window.h"
 #include "preview_window.h"
 #include "scripted_file_dialogs.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
@@ -129,6 +131,38 @@ TEST_F(BrowserWindows, TheOperationLogSearchesRoomAndTenant) {
     w.findChild<QAction*>("actRefresh")->trigger();
     EXPECT_EQ(column(w, 0), QStringList{"1"});
     EXPECT_EQ(grid(w).footerText("id"), "记录数：1");
+}
+
+TEST_F(BrowserWindows, TheOverviewShowsThePickedTenancysRoomClientBillsAndDeposits) {
+    db().exec("update baseinfo set expand1='35',expand5=900 where id=100");
+    db().exec("insert into baseinfo(id,flag,name,expand4) values(7,2,'张三','13800000000')");
+    db().exec("update client_into set kh_id=7 where id=1");
+    db().exec("insert into client_into(id,fw_id,fw_code,zkhname,istrue,glc) values"
+              "(3,101,'B#201','王五',1,'B栋')");
+    db().exec("insert into bfy(id,code,khname,expand9,yj,yj1,yj2,yj3) values"
+              "(1,'A#101','张三','2021-03-03',200,0,0,0),(2,'A#101','张三','2021-03-04',0,0,0,0),"
+              "(3,'A#101','李四','2021-03-04',300,0,0,0)");
+    TfrmClient1 w(*dm, prompt);
+    EXPECT_EQ(w.windowTitle(), "综合信息");
+    EXPECT_FALSE(find<QGroupBox>(w, "stepBox")->isVisibleTo(&w)); // is_dz is off
+    EXPECT_EQ(column(w, 0), (QStringList{"A#101", "B#201"}));     // current tenancies only
+    grid(w).selectSourceRow(0);
+    EXPECT_EQ(find<QLineEdit>(w, "show_expand1")->text(), "35");
+    EXPECT_EQ(find<QLineEdit>(w, "show_expand4")->text(), "13800000000");
+    EXPECT_EQ(find<QLineEdit>(w, "show_hj")->text(), "2000.00");
+    DataGrid& bills = *find<DataGrid>(w, "billGrid");
+    EXPECT_EQ(bills.rowCount(), 2); // both of 张三's bills of A#101
+    DataGrid& deposits = *find<DataGrid>(w, "depositGrid");
+    EXPECT_EQ(deposits.rowCount(), 1);
+    EXPECT_EQ(deposits.footerText("yj"), "200.00");
+
+    grid(w).selectSourceRow(1); // a tenant without a client record or bills
+    EXPECT_EQ(find<QLineEdit>(w, "show_expand4")->text(), "");
+    EXPECT_EQ(bills.rowCount(), 0);
+
+    type(w, "searchClient", "王");
+    click(w, "btnSearch");
+    EXPECT_EQ(column(w, 0), QStringList{"B#201"});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "grid_export.h"
 #include "grid_reload.h"
 #include "modal.h"
+#include "number_edit.h"
 #include "overview.h"
 #include "photo_label.h"
 #include "prompt.h"
@@ -143,7 +144,11 @@ void TfrmClient1::addBoxes(QGroupBox* box, FieldSet& fields,
     auto* grid = static_cast<QGridLayout*>(box->layout());
     int at = grid->count() / 2;
     for (const auto& [column, caption] : columns) {
-        auto* edit = new QLineEdit(box);
+        // Everything but these texts is an amount, shown with two decimals.
+        static const QStringList texts = {"code",  "expand1",  "expand7", "expand8",
+                                          "zjyxq", "expand20", "kdrq",    "memo",
+                                          "name",  "expand2",  "expand3", "expand4"};
+        QLineEdit* edit = texts.contains(column) ? new QLineEdit(box) : new MoneyEdit(prompt_, box);
         edit->setObjectName(QStringLiteral("show_") + column);
         makeReadOnlyBox(edit);
         edit->setMinimumWidth(70);
