@@ -5,6 +5,7 @@
 
 #include "cli_batch_collect.h"
 #include "cli_batch_read.h"
+#include "cli_browse.h"
 #include "cli_bulk_audit.h"
 #include "cli_checkout.h"
 #include "cli_collect.h"
@@ -15,6 +16,7 @@
 #include "cli_import_base.h"
 #include "cli_journal.h"
 #include "cli_receivable.h"
+#include "cli_print_bills.h"
 #include "cli_settle.h"
 #include "cli_sms_notices.h"
 
@@ -178,6 +180,8 @@ const std::vector<CliCommand>& commands() {
         {"scan", scanUsage(), scanCommand},
         {"tidy", tidyUsage(), tidyCommand},
         {"daily-stats", dailyStatsUsage(), dailyStatsCommand},
+        {"browse", browseUsage(), browseCommand},
+        {"print-bills", printBillsUsage(), printBillsCommand},
     };
     return all;
 }

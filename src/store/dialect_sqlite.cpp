@@ -1,4 +1,5 @@
 #include "dialect.h"
+#include "dialect_row_order.h"
 
 namespace {
 
@@ -50,4 +51,9 @@ public:
 
 std::unique_ptr<Dialect> makeSqliteDialect() {
     return std::make_unique<SqliteDialect>();
+}
+
+QString insertionOrder(const Dialect&) {
+    // SQLite numbers every row of an ordinary table in the order it was written.
+    return QStringLiteral("rowid");
 }

@@ -241,17 +241,17 @@ TEST_F(OperationWindow, ListsByRoomClientAndBuilding) {
     EXPECT_EQ(column(w, 1), QStringList{"B栋#201"});
 }
 
-TEST_F(OperationWindow, NoticesNeedABillAndTheBatchIsNotThereYet) {
+TEST_F(OperationWindow, NoticesNeedABillAndTheBatchIsABrowseButton) {
     db().exec("delete from cb");
     TfrmOperation w(*dm, prompt, files);
     click(w, "btnNotice");
     EXPECT_EQ(prompt.texts(), QStringList{"没有数据打印"});
     auto* batch = find<QPushButton>(w, "btnNotices");
-    EXPECT_FALSE(batch->isEnabled());
-    EXPECT_EQ(batch->toolTip(), "批量打印通知单尚未提供");
+    EXPECT_TRUE(batch->isEnabled());
     click(w, "btnAdd");
-    click(w, "btnCancel");
     EXPECT_FALSE(batch->isEnabled());
+    click(w, "btnCancel");
+    EXPECT_TRUE(batch->isEnabled());
 }
 
 // The room menu's entries of the monthly cycle.

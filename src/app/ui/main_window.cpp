@@ -8,6 +8,7 @@
 #include "base_import_window.h"
 #include "baseinfo_window.h"
 #include "batch_reading_window.h"
+#include "browser_window.h"
 #include "bulk_audit_dialog.h"
 #include "charge_notice_window.h"
 #include "checkin_correction_window.h"
@@ -29,6 +30,7 @@
 #include "login_service.h"
 #include "modal.h"
 #include "operation_window.h"
+#include "overview_window.h"
 #include "password_dialog.h"
 #include "print_actions.h"
 #include "prompt.h"
@@ -232,6 +234,14 @@ void TfrmMain::registerWindows() {
     d.registerWindow(functions::SmsNotices, [this] { TfrmDx::open(dm_, prompt_, this); });
     d.registerWindow(functions::BatchReading,
                      [this] { TfrmOperation2::open(dm_, prompt_, files_, this); });
+    for (const auto& [code, kind] :
+         {std::pair{functions::ReadingBrowse, browsers::Kind::Readings},
+          std::pair{functions::MoneyBrowse, browsers::Kind::Collections},
+          std::pair{functions::CheckinBrowse, browsers::Kind::Checkins},
+          std::pair{functions::CheckoutBrowse, browsers::Kind::Checkouts},
+          std::pair{functions::EquipmentBrowse, browsers::Kind::Equipment}})
+        d.registerWindow(code, [this, kind] { openBrowser(dm_, prompt_, files_, kind, this); });
+    d.registerWindow(functions::ClientQuery, [this] { TfrmClient1::open(dm_, prompt_, this); });
     d.registerWindow(functions::About,
                      [this] { showModal(new TfrmWelcome(dm_.settings().login.www, this)); });
     d.registerWindow(functions::BasicSettings, [this] { openBasicSettings(); });

@@ -18,20 +18,29 @@ const QString kPeriods = QStringLiteral(
 
 // The room's current tenancy; the newest one should a room have two by mistake,
 // so a bill never prints twice.
-const QString kTenancy =
+const QString kJoins =
     QStringLiteral(" from cb a join baseinfo c on c.flag=4 and c.id=a.fw_id "
                    "join client_into b on b.id=(select max(id) from client_into where istrue=1 and "
-                   "fw_id=a.fw_id) where a.id=?");
+                   "fw_id=a.fw_id)");
+const QString kTenancy = kJoins + QStringLiteral(" where a.id=?");
 
 QString receiptSql() {
     return QStringLiteral("select c.expand20 as cmemo,c.expand1 as mj,b.startdate,b.enddate,a.*,") +
            kPeriods + kTenancy;
 }
 
+const QString kSheetColumns =
+    QStringLiteral("select a.dj_h,a.cb_year as nf,a.cb_month as yf,c.expand20 as cmemo,"
+                   "c.expand1 as mj,b.startdate,b.enddate,c.bl1,c.bl2,c.bl3,c.bl4,a.*,") +
+    kPeriods;
+
 QString sheetSql() {
-    return QStringLiteral("select a.dj_h,a.cb_year as nf,a.cb_month as yf,c.expand20 as cmemo,"
-                          "c.expand1 as mj,b.startdate,b.enddate,c.bl1,c.bl2,c.bl3,c.bl4,a.*,") +
-           kPeriods + kTenancy;
+    return kSheetColumns + kTenancy;
+}
+
+QString markedSql() {
+    return kSheetColumns + kJoins +
+           QStringLiteral(" where a.isqdtf=1 and a.isover=0 and a.iscb=1 order by a.bm_id,a.id");
 }
 
 QString reprintSql() {
@@ -39,10 +48,10 @@ QString reprintSql() {
            QStringLiteral(" from cb a join baseinfo c on c.flag=4 and c.id=a.fw_id where a.id=?");
 }
 
-std::vector<Row> billRows(const TDM& tdm, const QString& sql, qint64 billId) {
-    return tdm.db()->select(sql, {tdm.session().operatorName,
-                                  tdm.clock().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-                                  billId});
+std::vector<Row> billRows(const TDM& tdm, const QString& sql, QVariantList keys = {}) {
+    QVariantList values{tdm.session().operatorName,
+                        tdm.clock().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))};
+    return tdm.db()->select(sql, values + keys);
 }
 
 // Memo_f1..Memo_f8 and the meter names Memo_rs, Memo_ls, Memo_db, Memo_mq.
@@ -74,7 +83,7 @@ QString spacedCapitals(Money amount) {
 }
 
 PrintRequest receiptRequest(const TDM& tdm, qint64 billId) {
-    PrintRequest request{QStringLiteral("bill3"), billRows(tdm, receiptSql(), billId), {}};
+    PrintRequest request{QStringLiteral("bill3"), billRows(tdm, receiptSql(), {billId}), {}};
     addNames(tdm, tdm.settings().login.tsDy1 ? QString() : QStringLiteral("："), request.variables);
     return request;
 }
@@ -97,7 +106,7 @@ void addSpacedCapitals(const Row& row, Sheet sheet, QVariantMap& variables) {
 
 PrintRequest chargeSheetRequest(const TDM& tdm, qint64 billId, Sheet sheet) {
     PrintRequest request{sheet == Sheet::Bill ? QStringLiteral("bill") : QStringLiteral("bill_1"),
-                         billRows(tdm, sheetSql(), billId),
+                         billRows(tdm, sheetSql(), {billId}),
                          {}};
     if (request.rows.empty())
         return request;
@@ -109,7 +118,14 @@ PrintRequest chargeSheetRequest(const TDM& tdm, qint64 billId, Sheet sheet) {
 }
 
 PrintRequest noticeRequest(const TDM& tdm, qint64 billId) {
-    PrintRequest request{QStringLiteral("bill2"), billRows(tdm, sheetSql(), billId), {}};
+    PrintRequest request{QStringLiteral("bill2"), billRows(tdm, sheetSql(), {billId}), {}};
+    if (!request.rows.empty())
+        addNames(tdm, QString(), request.variables);
+    return request;
+}
+
+PrintRequest markedBillsRequest(const TDM& tdm, const QString& templateName) {
+    PrintRequest request{templateName, billRows(tdm, markedSql()), {}};
     if (!request.rows.empty())
         addNames(tdm, QString(), request.variables);
     return request;
@@ -120,7 +136,7 @@ PrintRequest reprintRequest(const TDM& tdm, qint64 billId, Sheet sheet) {
     PrintRequest request{sheet == Sheet::Bill1 ? QStringLiteral("bill_1")
                          : preprinted          ? QStringLiteral("bill")
                                                : QStringLiteral("bill3"),
-                         billRows(tdm, reprintSql(), billId),
+                         billRows(tdm, reprintSql(), {billId}),
                          {}};
     if (request.rows.empty())
         return request;
@@ -128,6 +144,24 @@ PrintRequest reprintRequest(const TDM& tdm, qint64 billId, Sheet sheet) {
         addSpacedCapitals(request.rows.front(), sheet, request.variables);
     else
         addNames(tdm, QStringLiteral("："), request.variables);
+    return request;
+}
+
+PrintRequest browserReprintRequest(const TDM& tdm, qint64 billId, Reprint reprint) {
+    const QString templates[] = {QStringLiteral("bill2"), QStringLiteral("bill3"),
+                                 QStringLiteral("bill_1")};
+    PrintRequest request{
+        templates[static_cast<int>(reprint)], billRows(tdm, sheetSql(), {billId}), {}};
+    if (request.rows.empty())
+        return request;
+    const bool preprinted = tdm.settings().login.tsDy1;
+    if (reprint == Reprint::Notice || !preprinted) {
+        addNames(tdm, QStringLiteral("："), request.variables);
+        return request;
+    }
+    addSpacedCapitals(request.rows.front(),
+                      reprint == Reprint::Receipt ? Sheet::Bill : Sheet::Bill1, request.variables);
+    request.variables.insert(QStringLiteral("Memo_tz"), QString());
     return request;
 }
 

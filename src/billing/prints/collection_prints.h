@@ -26,9 +26,20 @@ PrintRequest chargeSheetRequest(const TDM& tdm, qint64 billId, Sheet sheet);
 // "单个通知单" of the monthly settlement: the notice (bill2) of an unpaid bill.
 PrintRequest noticeRequest(const TDM& tdm, qint64 billId);
 
+// The sheets (bill, bill_1) or notices (bill2) of every ticked unpaid bill
+// that has its reading, of a room let at present, in room order: one page each.
+PrintRequest markedBillsRequest(const TDM& tdm, const QString& templateName);
+
 // The reprints of a collected bill ("补打收费单", "补打收费单2"), from the bill
 // and its room alone: the receipt, or on pre-printed forms the charge sheet.
 PrintRequest reprintRequest(const TDM& tdm, qint64 billId, Sheet sheet);
+
+// The reprints of a collected bill in the collections browser, read with the
+// notice's query (so only while the room's tenancy is current): the notice
+// (bill2), the receipt (bill3; the charge sheet's capitals on pre-printed
+// forms) and, on pre-printed forms, the second sheet (bill_1).
+enum class Reprint { Notice, Receipt, Sheet2 };
+PrintRequest browserReprintRequest(const TDM& tdm, qint64 billId, Reprint reprint);
 
 // The receipt of a supplementary fee document (bfy).
 PrintRequest supplementaryFeeRequest(const TDM& tdm, qint64 documentId);

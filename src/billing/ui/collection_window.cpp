@@ -1,6 +1,7 @@
 #include "collection_window.h"
 
 #include "batch_collection_window.h"
+#include "batch_print_window.h"
 #include "bill_fee_box.h"
 #include "building_codes.h"
 #include "building_strip.h"
@@ -11,7 +12,6 @@
 #include "enter_navigator.h"
 #include "fields_dialog.h"
 #include "finance_dialog.h"
-#include "function_codes.h"
 #include "grid_export.h"
 #include "grid_layout_store.h"
 #include "grid_reload.h"
@@ -182,8 +182,8 @@ QWidget* TfrmSf::buildButtons() {
          true},
         {"btnSheet", "单个收费单", [this] { printSheet(false); }, true},
         {"btnSheet2", "单个收费单2", [this] { printSheet(true); }, true},
-        {"btnBatchSheet", "批量收费单", [this] { notYetThere(); }, true},
-        {"btnBatchSheet2", "批量收费单2", [this] { notYetThere(); }, true},
+        {"btnBatchSheet", "批量收费单", [this] { printBatch(batch_prints::Kind::Sheet); }, true},
+        {"btnBatchSheet2", "批量收费单2", [this] { printBatch(batch_prints::Kind::Sheet2); }, true},
         {"btnExport", "导出", [this] { grid_->requestExport(); }, true},
     };
     for (const Action& a : actions) {
@@ -397,8 +397,8 @@ void TfrmSf::printSheet(bool second) {
                                                               : collection_prints::Sheet::Bill));
 }
 
-void TfrmSf::notYetThere() {
-    prompt_.warning(functions::kNoFunction);
+void TfrmSf::printBatch(batch_prints::Kind kind) {
+    TfrmPl_dysfd::open(dm_, prompt_, files_, kind, this);
 }
 
 void TfrmSf::open(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent,

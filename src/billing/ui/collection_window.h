@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch_prints.h"
 #include "field_set.h"
 #include "row.h"
 
@@ -59,7 +60,7 @@ private:
     void remove();
     void collect();
     void printSheet(bool second);
-    void notYetThere();
+    void printBatch(batch_prints::Kind kind);
     void defineColumns();
     void saveLayout();
 

@@ -1,5 +1,6 @@
 #include "operation_window.h"
 
+#include "batch_print_window.h"
 #include "building_codes.h"
 #include "building_strip.h"
 #include "clock.h"
@@ -214,7 +215,9 @@ QWidget* TfrmOperation::buildButtons() {
         {"btnSave", "保存", [this] { save(); }, false},
         {"btnCancel", "取消", [this] { cancel(); }, false},
         {"btnLock", "抄表数据加锁", [this] { lockAll(); }, true},
-        {"btnNotices", "打印通知单", {}, true},
+        {"btnNotices", "打印通知单",
+         [this] { TfrmPl_dysfd::open(dm_, prompt_, files_, batch_prints::Kind::Notice, this); },
+         true},
         {"btnNotice", "单个通知单", [this] { printNotice(); }, true},
         {"btnExport", "导出数据", [this] { grid_->requestExport(); }, true},
     };
@@ -228,11 +231,6 @@ QWidget* TfrmOperation::buildButtons() {
         else
             form_->addInput(b);
     }
-    // The batch notices come with the batch printing; until then the button
-    // says so instead of doing nothing.
-    QPushButton* notices = buttons_.value(QStringLiteral("btnNotices"));
-    notices->setEnabled(false);
-    notices->setToolTip(QStringLiteral("批量打印通知单尚未提供"));
     row->addStretch(1);
     auto* help = new QLabel(QStringLiteral("<a href=\"help\">查看帮助</a>"), bar);
     help->setObjectName(QStringLiteral("lblHelp"));
