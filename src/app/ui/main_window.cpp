@@ -18,8 +18,8 @@
 #include "collection_window.h"
 #include "consistency_window.h"
 #include "correction_window.h"
-#include "data_tidy_dialog.h"
 #include "daily_stats.h"
+#include "data_tidy_dialog.h"
 #include "db_error.h"
 #include "dispatcher.h"
 #include "expiry_notice_window.h"
@@ -191,7 +191,8 @@ void TfrmMain::registerWindows() {
         [this, title] {
             const QList<PanelTool> tools = {
                 {"btnTidy", "数据整理", [this] { runDataTidy(dm_, prompt_, this); }},
-                {"btnLog", "查看操作日志", [this] { prompt_.warning(functions::kNoFunction); }},
+                {"btnLog", "查看操作日志",
+                 [this] { openBrowser(dm_, prompt_, files_, browsers::Kind::OperationLog, this); }},
                 {"btnPldr", "快速创建资料",
                  [this] { TfrmPldr::open(dm_, prompt_, files_, this); }}};
             showModal(makeConsole(*dispatcher_, this, tools), title());
