@@ -324,7 +324,8 @@ Outcome checkPayable(const std::optional<Row>& bill) {
 
 // Writes one payment; returns the room's paid-up date it leaves.
 QDate takePayment(Database& db, const Session& s, const Clock& clock, const Settings& settings,
-                  const Row& bill, const QDate& roomPaidUntil, const Payment& payment) {
+                  const Row& bill, const QDate& roomPaidUntil, const Payment& payment,
+                  recordlog::LogBatch& log) {
     const qint64 billId = bill.integer(QStringLiteral("id"));
     const qint64 roomId = bill.integer(QStringLiteral("fw_id"));
     // The balance is judged against the receivable: after an undone
@@ -346,9 +347,8 @@ QDate takePayment(Database& db, const Session& s, const Clock& clock, const Sett
     if (paidUntil.isValid())
         db.exec(QStringLiteral("update client_into set jfdate=? where istrue=1 and fw_id=?"),
                 {paydayAfter(paidUntil), roomId});
-    recordlog::write(db, s, clock, recordlog::kChanged,
-                     bill.text(QStringLiteral("fw_code")).trimmed(),
-                     bill.text(QStringLiteral("lxr")));
+    log.add(recordlog::kChanged, bill.text(QStringLiteral("fw_code")).trimmed(),
+            bill.text(QStringLiteral("lxr")));
     return room.contains(QStringLiteral("zjyxq")) ? paidUntil : roomPaidUntil;
 }
 
@@ -367,7 +367,9 @@ Outcome collect(Database& db, const Session& s, const Clock& clock, const Settin
                                                      {bill->integer(QStringLiteral("fw_id"))});
         if (!room)
             return Outcome::failure(kRoomGone);
-        takePayment(db, s, clock, settings, *bill, room->date(1), payment);
+        recordlog::LogBatch log(db, s, clock);
+        takePayment(db, s, clock, settings, *bill, room->date(1), payment, log);
+        log.flush();
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
@@ -397,6 +399,7 @@ Outcome collectMany(Database& db, const Session& s, const Clock& clock, const Se
                                         "(%1)"),
                          roomIds, [&](const Row& r) { rooms.insert(r.integer(0), r.date(1)); });
         QSet<qint64> taken;
+        recordlog::LogBatch log(db, s, clock);
         for (const BillPayment& p : payments) {
             const auto bill = bills.constFind(p.billId);
             const std::optional<Row> found =
@@ -412,9 +415,10 @@ Outcome collectMany(Database& db, const Session& s, const Clock& clock, const Se
                            : QString()) +
                     o.message);
             rooms.insert(roomId, takePayment(db, s, clock, settings, *found, rooms.value(roomId),
-                                             p.payment));
+                                             p.payment, log));
             taken.insert(p.billId);
         }
+        log.flush();
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {

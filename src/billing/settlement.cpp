@@ -225,7 +225,8 @@ private:
 
 Saved insertReading(Database& db, SettleFacts& facts, BillNumbers& numbers,
                     billing::Tclass_ctr_CB& engine, const Session& s, const Clock& clock,
-                    const Settings& settings, BillRow bill, const Readings& readings) {
+                    const Settings& settings, BillRow bill, const Readings& readings,
+                    recordlog::LogBatch* batchLog = nullptr) {
     const qint64 roomId = bill.value(col("fw_id")).toLongLong();
     const QString month = billMonth(bill);
     if (Outcome o = checkNew(facts, roomId, month); !o)
@@ -236,9 +237,16 @@ Saved insertReading(Database& db, SettleFacts& facts, BillNumbers& numbers,
     bill.insert(col("id"), id);
     if (number.number)
         bill.insert(col("dj_h"), *number.number);
-    recordlog::save(db, s, clock,
-                    {QStringLiteral("cb"), id, true, bill, bill.value(col("fw_code")).toString(),
-                     bill.value(col("lxr")).toString()});
+    recordlog::SaveRequest request{QStringLiteral("cb"),
+                                   id,
+                                   true,
+                                   bill,
+                                   bill.value(col("fw_code")).toString(),
+                                   bill.value(col("lxr")).toString()};
+    if (batchLog)
+        recordlog::insertInBatch(db, s, std::move(request), *batchLog);
+    else
+        recordlog::save(db, s, clock, std::move(request));
     facts.billAdded(roomId, month);
     return {Outcome::success(), id};
 }
@@ -492,6 +500,8 @@ ManySettled settleMany(Database& db, const Session& s, const Clock& clock, const
         facts.readAhead(roomIds, month);
         BillNumbers numbers(db);
         numbers.reserve(static_cast<int>(rooms.size()));
+        // The batch is all or nothing, so the bills need no savepoint each.
+        recordlog::LogBatch log(db, s, clock);
         std::vector<qint64> written;
         for (const RoomReading& r : rooms) {
             const auto refused = [&](const Outcome& o) {
@@ -506,11 +516,12 @@ ManySettled settleMany(Database& db, const Session& s, const Clock& clock, const
                 return refused(prefilled.outcome);
             const Readings readings = r.readings.value_or(unchangedReadings(prefilled.bill));
             const Saved saved = insertReading(db, facts, numbers, engine, s, clock, settings,
-                                              prefilled.bill, readings);
+                                              prefilled.bill, readings, &log);
             if (!saved.outcome)
                 return refused(saved.outcome);
             written.push_back(saved.id);
         }
+        log.flush();
         tx.commit();
         return {Outcome::success(), written};
     } catch (const DbError& e) {

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <sqlite3.h>
 #include <unordered_map>
@@ -56,32 +57,62 @@ std::shared_ptr<const RowColumns> columnsOf(sqlite3_stmt* stmt) {
     return std::make_shared<const RowColumns>(std::move(names));
 }
 
-QVariant columnValue(sqlite3_stmt* stmt, int i) {
-    switch (sqlite3_column_type(stmt, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
-    }
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, i)));
-    }
-    default:
-        return {};
-    }
-}
-
-Row rowOf(sqlite3_stmt* stmt, const std::shared_ptr<const RowColumns>& columns) {
+// The current row as packed cells: the types and sizes first, then one
+// allocation from the result's arena for the whole row.
+Row rowOf(sqlite3_stmt* stmt, const std::shared_ptr<const RowColumns>& columns, RowArena& arena) {
+    struct Seen {
+        int type;
+        const void* data;
+        int size;
+    };
+    thread_local std::vector<Seen> seen;
     const int n = columns->count();
-    QVariantList values;
-    values.reserve(n);
-    for (int i = 0; i < n; ++i)
-        values << columnValue(stmt, i);
-    return Row(columns, std::move(values));
+    seen.resize(static_cast<size_t>(n));
+    qsizetype bytes = 0;
+    for (int i = 0; i < n; ++i) {
+        Seen& s = seen[static_cast<size_t>(i)];
+        s.type = sqlite3_column_type(stmt, i);
+        s.data = nullptr;
+        s.size = 0;
+        if (s.type == SQLITE_TEXT)
+            s.data = sqlite3_column_text(stmt, i);
+        else if (s.type == SQLITE_BLOB)
+            s.data = sqlite3_column_blob(stmt, i);
+        else
+            continue;
+        s.size = sqlite3_column_bytes(stmt, i);
+        bytes += s.size;
+    }
+    std::shared_ptr<const RowBlock> block;
+    RowCell* cells = arena.allocate(n, bytes, block);
+    auto* base = reinterpret_cast<char*>(cells);
+    quint64 offset = static_cast<quint64>(n) * sizeof(RowCell);
+    for (int i = 0; i < n; ++i) {
+        const Seen& s = seen[static_cast<size_t>(i)];
+        RowCell& c = cells[i];
+        switch (s.type) {
+        case SQLITE_INTEGER:
+            c.type = RowCell::Type::Integer;
+            c.integer = sqlite3_column_int64(stmt, i);
+            break;
+        case SQLITE_FLOAT:
+            c.type = RowCell::Type::Real;
+            c.real = sqlite3_column_double(stmt, i);
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            c.type = s.type == SQLITE_TEXT ? RowCell::Type::Text : RowCell::Type::Blob;
+            if (s.size > 0)
+                std::memcpy(base + offset, s.data, static_cast<size_t>(s.size));
+            c.offset = offset;
+            c.size = static_cast<quint32>(s.size);
+            offset += static_cast<quint64>(s.size);
+            break;
+        default:
+            break;
+        }
+    }
+    return Row(columns, std::move(block), cells, n);
 }
 
 // Texts are bound as UTF-8, the file's encoding, from one buffer reused for
@@ -336,6 +367,7 @@ int Database::run(const QString& sql, const QVariantList& values, std::vector<Ro
         if (bindOne(stmt, i + 1, values[i]) != SQLITE_OK)
             fail(sql, values);
     bool columnsChecked = false;
+    RowArena arena;
     for (;;) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_DONE)
@@ -348,7 +380,7 @@ int Database::run(const QString& sql, const QVariantList& values, std::vector<Ro
             Engine::refreshColumns(p);
             columnsChecked = true;
         }
-        rows->push_back(rowOf(stmt, p->columns));
+        rows->push_back(rowOf(stmt, p->columns, arena));
         if (maxRows > 0 && static_cast<int>(rows->size()) >= maxRows)
             break;
     }
@@ -605,7 +637,7 @@ bool QueryCursor::fetch(int count, std::vector<Row>& out) {
     for (int i = 0; stmt && i < count; ++i) {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {
-            out.push_back(rowOf(stmt, columns_));
+            out.push_back(rowOf(stmt, columns_, arena_));
             continue;
         }
         if (rc != SQLITE_DONE) {

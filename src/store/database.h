@@ -133,6 +133,7 @@ private:
     QString sql_;
     QVariantList values_;
     std::shared_ptr<const RowColumns> columns_;
+    RowArena arena_;
 };
 
 // Commits when told to; rolls back in its destructor otherwise.

@@ -4,7 +4,18 @@
 #include "database.h"
 #include "session.h"
 
+#include <algorithm>
+
 namespace recordlog {
+
+namespace {
+
+void stampOffice(const Session& s, QVariantMap& values) {
+    if (values.value(QStringLiteral("expand30")).toString().isEmpty())
+        values.insert(QStringLiteral("expand30"), s.office);
+}
+
+} // namespace
 
 void write(Database& db, const Session& s, const Clock& clock, const QString& action,
            const QString& code, const QString& name) {
@@ -13,14 +24,56 @@ void write(Database& db, const Session& s, const Clock& clock, const QString& ac
                {s.functionTitle, action, code, name, s.operatorName, clock.now()});
 }
 
+LogBatch::LogBatch(Database& db, const Session& s, const Clock& clock)
+    : db_(db), session_(s), clock_(clock) {}
+
+void LogBatch::add(const QString& action, const QString& code, const QString& name) {
+    lines_.push_back(
+        {session_.functionTitle, action, code, name, session_.operatorName, clock_.now()});
+}
+
+void LogBatch::flush() {
+    // Blocks of one size keep to one kept statement (and the last, shorter one).
+    constexpr size_t kLinesPerStatement = 100;
+    const QString head =
+        QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values");
+    for (size_t first = 0; first < lines_.size(); first += kLinesPerStatement) {
+        const size_t count = std::min(kLinesPerStatement, lines_.size() - first);
+        QString sql = head;
+        QVariantList values;
+        values.reserve(static_cast<qsizetype>(count * 6));
+        for (size_t i = 0; i < count; ++i) {
+            sql += i ? QStringLiteral(",(?,?,?,?,?,?)") : QStringLiteral("(?,?,?,?,?,?)");
+            values += lines_[first + i];
+        }
+        db_.tryExec(sql, values);
+    }
+    lines_.clear();
+}
+
+bool LogBatch::hasOffice(const QString& table) {
+    auto it = officeTables_.find(table);
+    if (it == officeTables_.end())
+        it = officeTables_.insert(table, db_.columns(table).contains(QStringLiteral("expand30")));
+    return *it;
+}
+
+void insertInBatch(Database& db, const Session& s, SaveRequest r, LogBatch& log) {
+    log.add(kAdded, r.code, r.name);
+    r.values.insert(QStringLiteral("id"), r.id);
+    if (log.hasOffice(r.table))
+        stampOffice(s, r.values);
+    db.insert(r.table, r.values);
+}
+
 void save(Database& db, const Session& s, const Clock& clock, SaveRequest r) {
     const bool hasOffice = db.columns(r.table).contains(QStringLiteral("expand30"));
     Transaction tx(db);
     write(db, s, clock, r.isNew ? kAdded : kChanged, r.code, r.name);
     if (r.isNew) {
         r.values.insert(QStringLiteral("id"), r.id);
-        if (hasOffice && r.values.value(QStringLiteral("expand30")).toString().isEmpty())
-            r.values.insert(QStringLiteral("expand30"), s.office);
+        if (hasOffice)
+            stampOffice(s, r.values);
         db.insert(r.table, r.values);
     } else {
         r.values.remove(QStringLiteral("id"));

@@ -2,8 +2,10 @@
 
 #include "outcome.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariantMap>
+#include <vector>
 
 class Clock;
 class Database;
@@ -31,6 +33,29 @@ struct SaveRequest {
 // Logs "新增"/"修改", stamps an empty expand30 with the office where the table
 // has that column, and writes the row; all in one transaction. Throws DbError.
 void save(Database& db, const Session& s, const Clock& clock, SaveRequest request);
+
+// Log lines of a batch, written a block at a time when flushed: one statement
+// for many lines costs far less than one each. As with write(), a failed log
+// write is logged and ignored. Lines not flushed are dropped.
+class LogBatch {
+public:
+    LogBatch(Database& db, const Session& s, const Clock& clock);
+    void add(const QString& action, const QString& code, const QString& name);
+    void flush();
+    // Whether the table has the office column, asked once per table.
+    bool hasOffice(const QString& table);
+
+private:
+    Database& db_;
+    const Session& session_;
+    const Clock& clock_;
+    std::vector<QVariantList> lines_;
+    QHash<QString, bool> officeTables_;
+};
+
+// A new row for a caller whose own transaction holds the whole batch: the
+// office stamped as save() does, the row inserted, its line added to `log`.
+void insertInBatch(Database& db, const Session& s, SaveRequest request, LogBatch& log);
 
 // Logs "删除" and deletes the row with that id (the caller asked the question).
 void remove(Database& db, const Session& s, const Clock& clock, const QString& table, qint64 id,

@@ -2,6 +2,42 @@
 
 #include "stored_dates.h"
 
+#include <algorithm>
+#include <cstddef>
+
+class RowBlock {
+public:
+    explicit RowBlock(qsizetype capacity)
+        : data_(new std::byte[static_cast<size_t>(capacity)]), capacity_(capacity) {}
+    std::byte* take(qsizetype size) {
+        if (used_ + size > capacity_)
+            return nullptr;
+        std::byte* p = data_.get() + used_;
+        used_ += size;
+        return p;
+    }
+
+private:
+    std::unique_ptr<std::byte[]> data_;
+    qsizetype capacity_;
+    qsizetype used_ = 0;
+};
+
+RowCell* RowArena::allocate(int cells, qsizetype bytes, std::shared_ptr<const RowBlock>& block) {
+    // Rows of a result share blocks this large; a longer row gets its own.
+    constexpr qsizetype kBlockSize = 256 * 1024;
+    const qsizetype need = (static_cast<qsizetype>(cells) * sizeof(RowCell) + bytes + 7) & ~7;
+    std::byte* p = block_ ? block_->take(need) : nullptr;
+    if (!p) {
+        block_ = std::make_shared<RowBlock>(std::max(kBlockSize, need));
+        p = block_->take(need);
+    }
+    block = block_;
+    auto* first = reinterpret_cast<RowCell*>(p);
+    std::uninitialized_default_construct_n(first, cells);
+    return first;
+}
+
 RowColumns::RowColumns(QStringList names) : names_(std::move(names)) {
     // The first of repeated names wins, as a reader of "a.*, b.id" expects.
     for (int i = static_cast<int>(names_.size()) - 1; i >= 0; --i) {
@@ -29,8 +65,52 @@ Row Row::fromMap(const QVariantMap& values, const QStringList& columns) {
     return fromValues(names, std::move(list));
 }
 
+QString Row::cellText(const RowCell& c) const {
+    const char* base = reinterpret_cast<const char*>(cells_);
+    return QString::fromUtf8(base + c.offset, static_cast<qsizetype>(c.size));
+}
+
 QVariant Row::valueAt(int i) const {
-    return i >= 0 && i < values_.size() ? values_[i] : QVariant();
+    if (variants_)
+        return i >= 0 && i < variants_->size() ? (*variants_)[i] : QVariant();
+    const RowCell* c = cell(i);
+    if (!c)
+        return {};
+    switch (c->type) {
+    case RowCell::Type::Integer:
+        return QVariant(static_cast<qlonglong>(c->integer));
+    case RowCell::Type::Real:
+        return QVariant(c->real);
+    case RowCell::Type::Text:
+        return QVariant(cellText(*c));
+    case RowCell::Type::Blob:
+        return QVariant(QByteArray(reinterpret_cast<const char*>(cells_) + c->offset,
+                                   static_cast<qsizetype>(c->size)));
+    case RowCell::Type::Null:
+        break;
+    }
+    return {};
+}
+
+bool Row::isNull(int i) const {
+    if (variants_)
+        return valueAt(i).isNull();
+    const RowCell* c = cell(i);
+    return !c || c->type == RowCell::Type::Null;
+}
+
+int Row::columnCount() const {
+    return variants_ ? static_cast<int>(variants_->size()) : count_;
+}
+
+QVariantList Row::values() const {
+    if (variants_)
+        return *variants_;
+    QVariantList list;
+    list.reserve(count_);
+    for (int i = 0; i < count_; ++i)
+        list << valueAt(i);
+    return list;
 }
 
 QString Row::columnName(int i) const {
@@ -38,11 +118,23 @@ QString Row::columnName(int i) const {
 }
 
 QString Row::text(int i) const {
+    if (const RowCell* c = cell(i)) {
+        if (c->type == RowCell::Type::Text)
+            return cellText(*c);
+        if (c->type == RowCell::Type::Null)
+            return {};
+    }
     const QVariant v = valueAt(i);
     return v.isNull() ? QString() : v.toString();
 }
 
 qint64 Row::integer(int i) const {
+    if (const RowCell* c = cell(i)) {
+        if (c->type == RowCell::Type::Integer)
+            return c->integer;
+        if (c->type == RowCell::Type::Null)
+            return 0;
+    }
     const QVariant v = valueAt(i);
     if (v.isNull())
         return 0;
@@ -52,11 +144,25 @@ qint64 Row::integer(int i) const {
 }
 
 double Row::number(int i) const {
+    if (const RowCell* c = cell(i)) {
+        if (c->type == RowCell::Type::Real)
+            return c->real;
+        if (c->type == RowCell::Type::Integer)
+            return static_cast<double>(c->integer);
+        if (c->type == RowCell::Type::Null)
+            return 0.0;
+    }
     const QVariant v = valueAt(i);
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
 bool Row::boolean(int i) const {
+    if (const RowCell* c = cell(i)) {
+        if (c->type == RowCell::Type::Integer)
+            return c->integer != 0;
+        if (c->type == RowCell::Type::Null)
+            return false;
+    }
     const QVariant v = valueAt(i);
     if (v.isNull())
         return false;

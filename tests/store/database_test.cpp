@@ -161,3 +161,54 @@ TEST_F(DatabaseTest, CursorReadsInPagesUntilTheEnd) {
     EXPECT_EQ(cursor->columns()->names(), QStringList{"id"});
     EXPECT_THROW(db->openCursor("select nosuch from maxvalue"), DbError);
 }
+
+TEST_F(DatabaseTest, PackedCellsReadAsTheirValues) {
+    const QString sql =
+        "select 7 as i, 2.5 as r, '栋#1' as t, '' as e, null as n, x'00ff' as b, '12' as ti,"
+        " 1e12 as big, '3.5' as tr, 'true' as tb";
+    const auto r = db->selectOne(sql);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->columnCount(), 10);
+    EXPECT_EQ(r->integer("i"), 7);
+    EXPECT_EQ(r->text("i"), "7");
+    EXPECT_DOUBLE_EQ(r->number("i"), 7.0);
+    EXPECT_DOUBLE_EQ(r->number("r"), 2.5);
+    EXPECT_EQ(r->text("r"), "2.5");
+    EXPECT_EQ(r->integer("r"), QVariant(2.5).toLongLong());
+    EXPECT_EQ(r->text("t"), QStringLiteral("栋#1"));
+    EXPECT_TRUE(r->text("e").isEmpty());
+    EXPECT_FALSE(r->isNull("e"));
+    EXPECT_TRUE(r->isNull("n"));
+    EXPECT_EQ(r->text("n"), QString());
+    EXPECT_EQ(r->integer("n"), 0);
+    EXPECT_FALSE(r->boolean("n"));
+    EXPECT_EQ(r->value("b").toByteArray(), QByteArray("\x00\xff", 2));
+    EXPECT_EQ(r->integer("ti"), 12);
+    EXPECT_EQ(r->integer("big"), 1000000000000LL);
+    EXPECT_DOUBLE_EQ(r->number("tr"), 3.5);
+    EXPECT_TRUE(r->boolean("tb"));
+    EXPECT_TRUE(r->boolean("i"));
+    // The packed row and one built from its values read alike.
+    const Row copy(r->columns(), r->values());
+    for (int i = 0; i < r->columnCount(); ++i) {
+        EXPECT_EQ(copy.text(i), r->text(i)) << i;
+        EXPECT_EQ(copy.isNull(i), r->isNull(i)) << i;
+    }
+}
+
+TEST_F(DatabaseTest, ARowOutlivesTheResultItCameFrom) {
+    // Enough rows to fill several blocks, each with a long text.
+    db->exec("create table t(id integer, s text)");
+    const QString longText(5000, QChar(0x680B));
+    for (int i = 0; i < 200; ++i)
+        db->exec("insert into t values(?, ?)", {i, longText + QString::number(i)});
+    Row last;
+    {
+        const std::vector<Row> rows = db->select("select * from t order by id");
+        ASSERT_EQ(rows.size(), 200u);
+        EXPECT_EQ(rows.front().text("s"), longText + "0");
+        last = rows.back();
+    }
+    EXPECT_EQ(last.integer("id"), 199);
+    EXPECT_EQ(last.text("s"), longText + "199");
+}
