@@ -12,7 +12,14 @@ namespace journal {
 
 namespace {
 
-using Assignments = std::vector<std::pair<QString, QString>>;
+// A dzday column and the expression over the source that fills it; a summed
+// amount adds up the rows of its group.
+struct Assignment {
+    QString target;
+    QString source;
+    bool summed = false;
+};
+using Assignments = std::vector<Assignment>;
 
 // One insert step: the lines of one kind from one source table.
 struct Step {
@@ -30,20 +37,21 @@ QString concat(const QStringList& parts) {
     return QLatin1Char('(') + parts.join(QStringLiteral("||")) + QLatin1Char(')');
 }
 
-QString sum(const QString& expression) {
-    // Sums of REAL amounts carry binary noise (199.99999999997); the journal
-    // shows and totals cents.
-    return QStringLiteral("round(sum(%1),2)").arg(expression);
+// Sums of REAL amounts carry binary noise (199.99999999997); the journal
+// shows and totals cents.
+QString amount(const Assignment& a, bool grouped) {
+    return (grouped ? QStringLiteral("round(sum(%1),2)") : QStringLiteral("round(%1,2)"))
+        .arg(a.source);
 }
 
 void addSums(Assignments& a, std::initializer_list<std::pair<const char*, const char*>> pairs) {
     for (const auto& [target, source] : pairs)
-        a.emplace_back(QLatin1String(target), sum(QLatin1String(source)));
+        a.push_back({QLatin1String(target), QLatin1String(source), true});
 }
 
 void addFees(Assignments& a) {
     for (int i = 1; i <= 6; ++i)
-        a.emplace_back(QStringLiteral("field%1").arg(i), sum(QStringLiteral("field%1").arg(i)));
+        a.push_back({QStringLiteral("field%1").arg(i), QStringLiteral("field%1").arg(i), true});
 }
 
 const char* const kCopied = "is_scxz,scxz_rq,dj_dir,dj_h,";
@@ -132,7 +140,7 @@ Step reservationDeposits(bool paidBack) {
            {{"fw_code", "code"}, {"memo1", "expand20"}, {"glc", "expand30"}, {"khname", "name"}},
            QLatin1String(kCopied) +
                QStringLiteral("zdb,expand24,js_man,js_date,expand20,code,name,expand30,%K")};
-    s.values.emplace_back(QStringLiteral("sfr"), QStringLiteral("zdb"));
+    s.values.push_back({QStringLiteral("sfr"), QStringLiteral("zdb")});
     addSums(s.values, {{"dj", "expand12"}, {"ssje", "expand12"}, {"ysje", "expand12"}});
     if (paidBack)
         addSums(s.values, {{"zcxm", "-expand12"}});
@@ -278,9 +286,14 @@ std::pair<QString, QVariantList> insertOf(const Dialect& d, const Step& s, const
     QStringList targets{"czy",     "dh",     "thismonth", "is_scxz",
                         "scxz_rq", "dj_dir", "js_man",    "js_date"};
     QStringList sources{"?", "dj_h", dayKey, "is_scxz", "scxz_rq", "dj_dir", "js_man", "js_date"};
-    for (const auto& [target, source] : s.values) {
-        targets << target;
-        sources << source;
+    QString groupBy = s.groupBy;
+    groupBy.replace(QStringLiteral("%K"), dayKey);
+    // A group that takes the source's key holds one row: the rows go in as
+    // they are, without the sort a grouping costs.
+    const bool grouped = !groupBy.split(QLatin1Char(',')).contains(QStringLiteral("id"));
+    for (const Assignment& a : s.values) {
+        targets << a.target;
+        sources << (a.summed ? amount(a, grouped) : a.source);
     }
     QVariantList values{s.kind};
     // Dates are stored as ISO text, so a text range on the column itself is
@@ -293,12 +306,11 @@ std::pair<QString, QVariantList> insertOf(const Dialect& d, const Step& s, const
         where += QStringLiteral(" and ") + like::contains(s.roomColumn);
         values << like::pattern(r.filter.room);
     }
-    QString groupBy = s.groupBy;
-    groupBy.replace(QStringLiteral("%K"), dayKey);
-    const QString sql =
-        QStringLiteral("insert into dzday(%1) select %2 from %3 where %4 group by %5")
-            .arg(targets.join(QLatin1Char(',')), sources.join(QLatin1Char(',')), s.table, where,
-                 groupBy);
+    QString sql =
+        QStringLiteral("insert into dzday(%1) select %2 from %3 where %4")
+            .arg(targets.join(QLatin1Char(',')), sources.join(QLatin1Char(',')), s.table, where);
+    if (grouped)
+        sql += QStringLiteral(" group by ") + groupBy;
     return {sql, values};
 }
 

@@ -130,6 +130,27 @@ int bindText(sqlite3_stmt* stmt, int position, QStringView text) {
                                SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+// A date as its stored "yyyy-MM-dd" text, written straight as UTF-8.
+int bindDate(sqlite3_stmt* stmt, int position, QDate date) {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 1000 || year > 9999)
+        return bindText(stmt, position, storedDates::text(date));
+    char text[10];
+    const auto put = [&](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            text[at + i] = static_cast<char>('0' + value % 10);
+    };
+    put(0, year, 4);
+    text[4] = '-';
+    put(5, month, 2);
+    text[7] = '-';
+    put(8, day, 2);
+    return sqlite3_bind_text(stmt, position, text, 10, SQLITE_TRANSIENT);
+}
+
 int bindOne(sqlite3_stmt* stmt, int position, const QVariant& v) {
     static const QMetaType money = QMetaType::fromType<Money>();
     if (v.isNull())
@@ -164,6 +185,8 @@ int bindOne(sqlite3_stmt* stmt, int position, const QVariant& v) {
     }
     if (v.metaType() == money)
         return sqlite3_bind_double(stmt, position, v.value<Money>().yuan());
+    if (v.typeId() == QMetaType::QDate)
+        return bindDate(stmt, position, *static_cast<const QDate*>(v.constData()));
     // Dates, times and anything else: the stored text.
     return bindText(stmt, position, Database::toStored(v).toString());
 }
@@ -463,9 +486,15 @@ static bool sameColumns(const QVariantMap& values, const QStringList& columns) {
     if (values.size() != columns.size())
         return false;
     auto column = columns.cbegin();
-    for (auto it = values.cbegin(); it != values.cend(); ++it, ++column)
-        if (it.key() != *column)
+    for (auto it = values.cbegin(); it != values.cend(); ++it, ++column) {
+        // Callers build their maps from the same few key texts, which share
+        // their data with the kept list: most keys match without a compare.
+        const QString& key = it.key();
+        if (key.constData() == column->constData() && key.size() == column->size())
+            continue;
+        if (key != *column)
             return false;
+    }
     return true;
 }
 
