@@ -115,13 +115,65 @@ Row rowOf(sqlite3_stmt* stmt, const std::shared_ptr<const RowColumns>& columns, 
     return Row(columns, std::move(block), cells, n);
 }
 
-// Texts are bound as UTF-8, the file's encoding, from one buffer reused for
-// every value; the engine copies them into its own small-block memory, which
-// costs less than an allocation per value on this side.
-int bindText(sqlite3_stmt* stmt, int position, QStringView text) {
+// Texts are bound as UTF-8, the file's encoding. Where a statement runs at
+// once (every statement but a cursor's), its texts are written into blocks
+// that stay put until the next statement binds, and the engine reads them in
+// place instead of copying each one. A cursor is stepped later, between other
+// statements, so the engine keeps copies of its texts.
+class TextBlocks {
+public:
+    void startStatement() {
+        current_ = 0;
+        used_ = 0;
+    }
+    // Room for `bytes` bytes; give back what was not used with `giveBack`.
+    char* room(qsizetype bytes) {
+        for (; current_ < blocks_.size(); ++current_, used_ = 0) {
+            Block& b = blocks_[current_];
+            if (b.capacity - used_ >= bytes) {
+                char* p = b.data.get() + used_;
+                used_ += bytes;
+                return p;
+            }
+        }
+        const qsizetype capacity = std::max(kBlockSize, bytes);
+        blocks_.push_back({std::make_unique<char[]>(static_cast<size_t>(capacity)), capacity});
+        current_ = blocks_.size() - 1;
+        used_ = bytes;
+        return blocks_.back().data.get();
+    }
+    void giveBack(qsizetype bytes) { used_ -= bytes; }
+
+private:
+    static constexpr qsizetype kBlockSize = 64 * 1024;
+    struct Block {
+        std::unique_ptr<char[]> data;
+        qsizetype capacity;
+    };
+    std::vector<Block> blocks_;
+    size_t current_ = 0;
+    qsizetype used_ = 0;
+};
+
+enum class Texts { InPlace, Copied };
+
+TextBlocks& textBlocks() {
+    thread_local TextBlocks blocks;
+    return blocks;
+}
+
+int bindText(sqlite3_stmt* stmt, int position, QStringView text, Texts texts) {
     thread_local QStringEncoder encoder(QStringEncoder::Utf8);
-    thread_local QByteArray utf8;
     const qsizetype needed = encoder.requiredSpace(text.size());
+    if (texts == Texts::InPlace) {
+        TextBlocks& blocks = textBlocks();
+        char* start = blocks.room(needed);
+        const char* end = encoder.appendToBuffer(start, text);
+        blocks.giveBack(needed - (end - start));
+        return sqlite3_bind_text64(stmt, position, start, static_cast<sqlite3_uint64>(end - start),
+                                   SQLITE_STATIC, SQLITE_UTF8);
+    }
+    thread_local QByteArray utf8;
     if (utf8.size() < needed)
         utf8.resize(std::max<qsizetype>(needed, 256));
     const char* end = encoder.appendToBuffer(utf8.data(), text);
@@ -131,14 +183,15 @@ int bindText(sqlite3_stmt* stmt, int position, QStringView text) {
 }
 
 // A date as its stored "yyyy-MM-dd" text, written straight as UTF-8.
-int bindDate(sqlite3_stmt* stmt, int position, QDate date) {
+int bindDate(sqlite3_stmt* stmt, int position, QDate date, Texts texts) {
     int year = 0;
     int month = 0;
     int day = 0;
     date.getDate(&year, &month, &day);
     if (!date.isValid() || year < 1000 || year > 9999)
-        return bindText(stmt, position, storedDates::text(date));
-    char text[10];
+        return bindText(stmt, position, storedDates::text(date), texts);
+    char copy[10];
+    char* text = texts == Texts::InPlace ? textBlocks().room(10) : copy;
     const auto put = [&](int at, int value, int width) {
         for (int i = width - 1; i >= 0; --i, value /= 10)
             text[at + i] = static_cast<char>('0' + value % 10);
@@ -148,16 +201,17 @@ int bindDate(sqlite3_stmt* stmt, int position, QDate date) {
     put(5, month, 2);
     text[7] = '-';
     put(8, day, 2);
-    return sqlite3_bind_text(stmt, position, text, 10, SQLITE_TRANSIENT);
+    return sqlite3_bind_text(stmt, position, text, 10,
+                             texts == Texts::InPlace ? SQLITE_STATIC : SQLITE_TRANSIENT);
 }
 
-int bindOne(sqlite3_stmt* stmt, int position, const QVariant& v) {
+int bindOne(sqlite3_stmt* stmt, int position, const QVariant& v, Texts texts) {
     static const QMetaType money = QMetaType::fromType<Money>();
     if (v.isNull())
         return sqlite3_bind_null(stmt, position);
     switch (v.typeId()) {
     case QMetaType::QString:
-        return bindText(stmt, position, *static_cast<const QString*>(v.constData()));
+        return bindText(stmt, position, *static_cast<const QString*>(v.constData()), texts);
     case QMetaType::Double:
     case QMetaType::Float:
         return sqlite3_bind_double(stmt, position, v.toDouble());
@@ -186,9 +240,9 @@ int bindOne(sqlite3_stmt* stmt, int position, const QVariant& v) {
     if (v.metaType() == money)
         return sqlite3_bind_double(stmt, position, v.value<Money>().yuan());
     if (v.typeId() == QMetaType::QDate)
-        return bindDate(stmt, position, *static_cast<const QDate*>(v.constData()));
+        return bindDate(stmt, position, *static_cast<const QDate*>(v.constData()), texts);
     // Dates, times and anything else: the stored text.
-    return bindText(stmt, position, Database::toStored(v).toString());
+    return bindText(stmt, position, Database::toStored(v).toString(), texts);
 }
 
 // Resets a statement however its run ends, so the cached statement is ready
@@ -386,8 +440,9 @@ int Database::run(const QString& sql, const QVariantList& values, std::vector<Ro
         logFailure(why, sql, values);
         throw DbError(why, sql, values);
     }
+    textBlocks().startStatement();
     for (int i = 0; i < values.size(); ++i)
-        if (bindOne(stmt, i + 1, values[i]) != SQLITE_OK)
+        if (bindOne(stmt, i + 1, values[i], Texts::InPlace) != SQLITE_OK)
             fail(sql, values);
     bool columnsChecked = false;
     RowArena arena;
@@ -476,7 +531,7 @@ std::unique_ptr<QueryCursor> Database::openCursor(const QString& sql, const QVar
         throw DbError(why, sql, values);
     }
     for (int i = 0; stmt && i < values.size(); ++i)
-        if (bindOne(stmt, i + 1, values[i]) != SQLITE_OK)
+        if (bindOne(stmt, i + 1, values[i], Texts::Copied) != SQLITE_OK)
             fail(sql, values);
     return cursor;
 }
@@ -532,8 +587,9 @@ void Database::insert(const QString& table, const QVariantMap& values) {
         failWith();
     ResetOnExit reset{p->stmt};
     int position = 0;
+    textBlocks().startStatement();
     for (auto v = values.cbegin(); v != values.cend(); ++v)
-        if (bindOne(p->stmt, ++position, v.value()) != SQLITE_OK)
+        if (bindOne(p->stmt, ++position, v.value(), Texts::InPlace) != SQLITE_OK)
             failWith();
     if (sqlite3_step(p->stmt) != SQLITE_DONE)
         failWith();
