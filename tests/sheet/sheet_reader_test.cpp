@@ -13,6 +13,8 @@ namespace {
 struct SheetReaderTest : ::testing::Test {
     TempData data;
 
+    SheetReaderTest() { qputenv("LUANQISHE_XLS_READER", XLS_READER); }
+
     static std::vector<QStringList> rows(const sheet::Sheet& s) { return s.rows; }
     QString csv(const QByteArray& bytes, const QString& name = QStringLiteral("in.csv")) {
         writeBytes(data.file(name), bytes);
