@@ -1,72 +1,94 @@
 #include "sheet_parts.h"
 
-#include <freexl.h>
-#include <memory>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 
 namespace sheet::detail {
 
 namespace {
 
-struct CloseXls {
-    void operator()(const void* handle) const { freexl_close(handle); }
-};
-using XlsHandle = std::unique_ptr<const void, CloseXls>;
+#ifdef Q_OS_WIN
+const QString kReaderName = QStringLiteral("luanqishe-xls-reader.exe");
+#else
+const QString kReaderName = QStringLiteral("luanqishe-xls-reader");
+#endif
 
-QString cellText(const FreeXL_CellValue& value) {
-    switch (value.type) {
-    case FREEXL_CELL_INT:
-        return QString::number(value.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return numberText(value.value.double_value);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return QString::fromUtf8(value.value.text_value);
-    default:
-        return {};
+Sheet refused(const QString& detail) {
+    Sheet sheet;
+    sheet.error = Error::NotSpreadsheet;
+    sheet.detail = detail;
+    return sheet;
+}
+
+int msecsLeft(const QDeadlineTimer& deadline) {
+    return static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0));
+}
+
+// Collects the reader's output until it ends, refusing more than a frame
+// within the limits can hold; empty `problem` when it ended by itself.
+QByteArray collectOutput(QProcess& child, qint64 maxBytes, int timeoutMs, QString& problem) {
+    const QDeadlineTimer deadline(timeoutMs);
+    QByteArray output;
+    while (child.state() != QProcess::NotRunning) {
+        if (!child.waitForReadyRead(msecsLeft(deadline)) && child.state() != QProcess::NotRunning)
+            child.waitForFinished(msecsLeft(deadline)); // it closed its output
+        output += child.readAllStandardOutput();
+        if (output.size() > maxBytes)
+            problem = QStringLiteral("xls reader wrote more than a sheet within the limits");
+        else if (child.state() != QProcess::NotRunning && deadline.hasExpired())
+            problem = QStringLiteral("xls reader timed out after %1 ms").arg(timeoutMs);
+        if (!problem.isEmpty()) {
+            child.kill();
+            child.waitForFinished();
+            return {};
+        }
     }
+    return output + child.readAllStandardOutput();
 }
 
 } // namespace
 
+QString findXlsReader() {
+    const QString named = qEnvironmentVariable("LUANQISHE_XLS_READER");
+    if (!named.isEmpty())
+        return named;
+    if (!QCoreApplication::instance())
+        return {};
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(kReaderName);
+    return QFileInfo(beside).isExecutable() ? beside : QString();
+}
+
 Sheet readXls(const QString& path, const Limits& limits) {
-    Sheet sheet;
-    const void* raw = nullptr;
-    const int opened = freexl_open(path.toLocal8Bit().constData(), &raw);
-    XlsHandle handle(raw);
-    if (opened != FREEXL_OK) {
-        sheet.error = Error::NotSpreadsheet;
-        sheet.detail = QStringLiteral("freexl_open: %1").arg(opened);
-        return sheet;
-    }
-    unsigned int password = 0;
-    if (freexl_get_info(raw, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK &&
-        password == FREEXL_BIFF_OBFUSCATED) {
-        sheet.error = Error::Encrypted;
-        return sheet;
-    }
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_select_active_worksheet(raw, 0) != FREEXL_OK ||
-        freexl_worksheet_dimensions(raw, &rows, &columns) != FREEXL_OK) {
-        sheet.error = Error::NotSpreadsheet;
-        return sheet;
-    }
-    const unsigned int rowsRead = std::min<unsigned int>(rows, limits.maxRows);
-    const unsigned short columnsRead = std::min<unsigned short>(columns, limits.maxColumns);
-    sheet.rowsCut = rows > rowsRead;
-    for (unsigned int r = 0; r < rowsRead; ++r) {
-        QStringList row;
-        for (unsigned short c = 0; c < columnsRead; ++c) {
-            FreeXL_CellValue value;
-            if (freexl_get_cell_value(raw, r, c, &value) == FREEXL_OK)
-                putCell(sheet, row, c, cellText(value), limits);
-        }
-        sheet.rows.push_back(row);
-    }
-    return sheet;
+    const QString reader = findXlsReader();
+    if (reader.isEmpty())
+        return refused(
+            QStringLiteral("xls reader %1 not found beside the program").arg(kReaderName));
+    return readXlsInChild(reader, path, limits, kXlsReaderTimeoutMs);
+}
+
+Sheet readXlsInChild(const QString& reader, const QString& path, const Limits& limits,
+                     int timeoutMs) {
+    QProcess child;
+    child.setProgram(reader);
+    child.setArguments(xlsReaderArguments(path, limits));
+    child.setStandardInputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start(QIODevice::ReadOnly);
+    if (!child.waitForStarted(timeoutMs))
+        return refused(
+            QStringLiteral("xls reader %1 did not start: %2").arg(reader, child.errorString()));
+    QString problem;
+    const QByteArray output = collectOutput(child, maxXlsFrameBytes(limits), timeoutMs, problem);
+    if (!problem.isEmpty())
+        return refused(problem);
+    if (child.exitStatus() == QProcess::CrashExit)
+        return refused(QStringLiteral("xls reader crashed (signal %1)").arg(child.exitCode()));
+    if (child.exitCode() != 0)
+        return refused(QStringLiteral("xls reader failed with exit code %1").arg(child.exitCode()));
+    return decodeXlsFrame(output, limits);
 }
 
 } // namespace sheet::detail

@@ -68,6 +68,11 @@ Error checkZip(const QString& path, const Limits& limits, QString& detail) {
         if (total > limits.maxUnpackedBytes ||
             static_cast<qint64>(unpacked) > static_cast<qint64>(limits.maxRatio) * (packed + 1024))
             return Error::ZipBomb;
+        // The reader sizes a buffer by this before it reads a byte.
+        if (packed > size) {
+            detail = QStringLiteral("zip part larger than the file");
+            return Error::NotSpreadsheet;
+        }
         at += kEntrySize + u16(dir, at + 28) + u16(dir, at + 30) + u16(dir, at + 32);
     }
     return Error::None;

@@ -1,5 +1,5 @@
 #include "sheet_fixtures.h"
-#include "sheet_reader.h"
+#include "sheet_parts.h"
 #include "temp_data.h"
 
 #include <QFile>
@@ -12,6 +12,8 @@ namespace {
 
 struct SheetReaderTest : ::testing::Test {
     TempData data;
+
+    SheetReaderTest() { qputenv("LUANQISHE_XLS_READER", XLS_READER); }
 
     static std::vector<QStringList> rows(const sheet::Sheet& s) { return s.rows; }
     QString csv(const QByteArray& bytes, const QString& name = QStringLiteral("in.csv")) {
@@ -146,4 +148,10 @@ TEST_F(SheetReaderTest, RefusesWhatIsNotASpreadsheet) {
         EXPECT_TRUE(s.rows.empty()) << c.what;
         EXPECT_FALSE(sheet::describe(s.error).isEmpty()) << c.what;
     }
+
+    // Refused before the xlsx reader allocates what the part claims.
+    const QString overlong = data.file("overlong.xlsx");
+    fixtures::writeZipClaiming(overlong, 0xFFFFFF00u, 16);
+    QString why;
+    EXPECT_EQ(sheet::detail::checkZip(overlong, {}, why), Error::NotSpreadsheet);
 }
