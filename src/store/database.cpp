@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "engine.h"
+#include "engine_pg.h"
 #include "failure_log.h"
 #include "stored_dates.h"
 
@@ -93,6 +94,19 @@ std::unique_ptr<Database> Database::openSqlite(const QString& path, const Option
         throw DbError(QStringLiteral("连接不上数据库! %1").arg(e.message()));
     }
     db->configure(options.quickCheck);
+    return db;
+}
+
+std::unique_ptr<Database> Database::openPostgres(const QString& conninfo, const Options& options) {
+    std::unique_ptr<Database> db(new Database(conninfo, options.logDir));
+    db->kind_ = Kind::Postgres;
+    db->dialect_ = makePostgresDialect();
+    try {
+        db->engine_->conn = pg::openEngine(conninfo);
+    } catch (const DbError& e) {
+        db->logFailure(e.message(), conninfo, {});
+        throw DbError(QStringLiteral("连接不上数据库! %1").arg(e.message()));
+    }
     return db;
 }
 
@@ -359,7 +373,11 @@ QStringList Database::columns(const QString& table) {
         return {};
     stmt->step();
     stmt->reset();
-    return stmt->columns()->names();
+    QStringList names = stmt->columns()->names();
+    // The server's stand-in for SQLite's row number is no column of the record.
+    if (kind_ == Kind::Postgres)
+        names.removeAll(QStringLiteral("rowid"));
+    return names;
 }
 
 bool Database::hasTable(const QString& table) {

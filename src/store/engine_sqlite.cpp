@@ -226,7 +226,6 @@ int bindOne(sqlite3_stmt* stmt, int position, const QVariant& v, Texts texts) {
     return bindText(stmt, position, Database::toStored(v).toString(), texts);
 }
 
-
 class SqliteStatement final : public EngineStatement {
 public:
     SqliteStatement(sqlite3* conn, sqlite3_stmt* stmt)
