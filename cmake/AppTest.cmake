@@ -1,9 +1,10 @@
 include(GoogleTest)
-# add_app_test(NAME [GUI] SOURCES... LIBS...) builds one GoogleTest executable and
-# registers its cases with CTest. The test mains (tests/support) pin the
+# add_app_test(NAME [GUI] [POSTGRES] SOURCES... LIBS...) builds one GoogleTest executable and
+# registers its cases with CTest; with POSTGRES its cases are registered a second
+# time ("NAME.pg.") to run against the throwaway PostgreSQL cluster. The test mains (tests/support) pin the
 # platform, locale and time zone so results never depend on the machine.
 function(add_app_test name)
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;POSTGRES" "" "SOURCES;LIBS" ${ARGN})
   if(T_GUI)
     add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/gui_test_main.cpp)
     target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Test)
@@ -15,4 +16,12 @@ function(add_app_test name)
     TEST_PREFIX "${name}."
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  if(T_POSTGRES)
+    gtest_discover_tests(${name}
+      TEST_PREFIX "${name}.pg."
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUANQISHE_TEST_PG=${TEST_PG_URI}"
+                 FIXTURES_REQUIRED pg_cluster
+                 LABELS postgres)
+  endif()
 endfunction()

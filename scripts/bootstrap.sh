@@ -11,6 +11,7 @@ PACKAGES=(
   libkainjow-mustache-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk poppler-utils sqlite3 libsqlite3-dev xvfb xauth imagemagick python3-xlwt
   clang-14 libclang-rt-14-dev
+  postgresql libpq-dev
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include "engine.h"
+#include "engine_pg.h"
 #include "failure_log.h"
 #include "stored_dates.h"
 
@@ -9,18 +11,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QStringEncoder>
 #include <algorithm>
-#include <cstring>
 #include <set>
-#include <sqlite3.h>
-#include <unordered_map>
 
 namespace {
-
-// Beyond this many kept statements the cache starts again: texts built
-// around varying identifiers must not grow it without end.
-constexpr int kMaxCachedStatements = 400;
 
 void requireIdentifier(const QString& name) {
     static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -33,241 +27,17 @@ bool isIdentifier(const QString& name) {
     return ident.match(name).hasMatch();
 }
 
-DbError::Kind kindOf(int code) {
-    switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return DbError::Kind::Busy;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return DbError::Kind::Corrupt;
-    case SQLITE_CONSTRAINT:
-        return DbError::Kind::Constraint;
-    default:
-        return DbError::Kind::Other;
-    }
-}
-
-std::shared_ptr<const RowColumns> columnsOf(sqlite3_stmt* stmt) {
-    QStringList names;
-    const int n = sqlite3_column_count(stmt);
-    names.reserve(n);
-    for (int i = 0; i < n; ++i)
-        names << QString::fromUtf8(sqlite3_column_name(stmt, i));
-    return std::make_shared<const RowColumns>(std::move(names));
-}
-
-// The current row as packed cells: the types and sizes first, then one
-// allocation from the result's arena for the whole row.
-Row rowOf(sqlite3_stmt* stmt, const std::shared_ptr<const RowColumns>& columns, RowArena& arena) {
-    struct Seen {
-        int type;
-        const void* data;
-        int size;
-    };
-    thread_local std::vector<Seen> seen;
-    const int n = columns->count();
-    seen.resize(static_cast<size_t>(n));
-    qsizetype bytes = 0;
-    for (int i = 0; i < n; ++i) {
-        Seen& s = seen[static_cast<size_t>(i)];
-        s.type = sqlite3_column_type(stmt, i);
-        s.data = nullptr;
-        s.size = 0;
-        if (s.type == SQLITE_TEXT)
-            s.data = sqlite3_column_text(stmt, i);
-        else if (s.type == SQLITE_BLOB)
-            s.data = sqlite3_column_blob(stmt, i);
-        else
-            continue;
-        s.size = sqlite3_column_bytes(stmt, i);
-        bytes += s.size;
-    }
-    std::shared_ptr<const RowBlock> block;
-    RowCell* cells = arena.allocate(n, bytes, block);
-    auto* base = reinterpret_cast<char*>(cells);
-    quint64 offset = static_cast<quint64>(n) * sizeof(RowCell);
-    for (int i = 0; i < n; ++i) {
-        const Seen& s = seen[static_cast<size_t>(i)];
-        RowCell& c = cells[i];
-        switch (s.type) {
-        case SQLITE_INTEGER:
-            c.type = RowCell::Type::Integer;
-            c.integer = sqlite3_column_int64(stmt, i);
-            break;
-        case SQLITE_FLOAT:
-            c.type = RowCell::Type::Real;
-            c.real = sqlite3_column_double(stmt, i);
-            break;
-        case SQLITE_TEXT:
-        case SQLITE_BLOB:
-            c.type = s.type == SQLITE_TEXT ? RowCell::Type::Text : RowCell::Type::Blob;
-            if (s.size > 0)
-                std::memcpy(base + offset, s.data, static_cast<size_t>(s.size));
-            c.offset = offset;
-            c.size = static_cast<quint32>(s.size);
-            offset += static_cast<quint64>(s.size);
-            break;
-        default:
-            break;
-        }
-    }
-    return Row(columns, std::move(block), cells, n);
-}
-
-// Texts are bound as UTF-8, the file's encoding. Where a statement runs at
-// once (every statement but a cursor's), its texts are written into blocks
-// that stay put until the next statement binds, and the engine reads them in
-// place instead of copying each one. A cursor is stepped later, between other
-// statements, so the engine keeps copies of its texts.
-class TextBlocks {
-public:
-    void startStatement() {
-        current_ = 0;
-        used_ = 0;
-    }
-    // Room for `bytes` bytes; give back what was not used with `giveBack`.
-    char* room(qsizetype bytes) {
-        for (; current_ < blocks_.size(); ++current_, used_ = 0) {
-            Block& b = blocks_[current_];
-            if (b.capacity - used_ >= bytes) {
-                char* p = b.data.get() + used_;
-                used_ += bytes;
-                return p;
-            }
-        }
-        const qsizetype capacity = std::max(kBlockSize, bytes);
-        blocks_.push_back({std::make_unique<char[]>(static_cast<size_t>(capacity)), capacity});
-        current_ = blocks_.size() - 1;
-        used_ = bytes;
-        return blocks_.back().data.get();
-    }
-    void giveBack(qsizetype bytes) { used_ -= bytes; }
-
-private:
-    static constexpr qsizetype kBlockSize = 64 * 1024;
-    struct Block {
-        std::unique_ptr<char[]> data;
-        qsizetype capacity;
-    };
-    std::vector<Block> blocks_;
-    size_t current_ = 0;
-    qsizetype used_ = 0;
-};
-
-enum class Texts { InPlace, Copied };
-
-TextBlocks& textBlocks() {
-    thread_local TextBlocks blocks;
-    return blocks;
-}
-
-int bindText(sqlite3_stmt* stmt, int position, QStringView text, Texts texts) {
-    thread_local QStringEncoder encoder(QStringEncoder::Utf8);
-    const qsizetype needed = encoder.requiredSpace(text.size());
-    if (texts == Texts::InPlace) {
-        TextBlocks& blocks = textBlocks();
-        char* start = blocks.room(needed);
-        const char* end = encoder.appendToBuffer(start, text);
-        blocks.giveBack(needed - (end - start));
-        return sqlite3_bind_text64(stmt, position, start, static_cast<sqlite3_uint64>(end - start),
-                                   SQLITE_STATIC, SQLITE_UTF8);
-    }
-    thread_local QByteArray utf8;
-    if (utf8.size() < needed)
-        utf8.resize(std::max<qsizetype>(needed, 256));
-    const char* end = encoder.appendToBuffer(utf8.data(), text);
-    return sqlite3_bind_text64(stmt, position, utf8.constData(),
-                               static_cast<sqlite3_uint64>(end - utf8.constData()),
-                               SQLITE_TRANSIENT, SQLITE_UTF8);
-}
-
-// A date as its stored "yyyy-MM-dd" text, written straight as UTF-8.
-int bindDate(sqlite3_stmt* stmt, int position, QDate date, Texts texts) {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    date.getDate(&year, &month, &day);
-    if (!date.isValid() || year < 1000 || year > 9999)
-        return bindText(stmt, position, storedDates::text(date), texts);
-    char copy[10];
-    char* text = texts == Texts::InPlace ? textBlocks().room(10) : copy;
-    const auto put = [&](int at, int value, int width) {
-        for (int i = width - 1; i >= 0; --i, value /= 10)
-            text[at + i] = static_cast<char>('0' + value % 10);
-    };
-    put(0, year, 4);
-    text[4] = '-';
-    put(5, month, 2);
-    text[7] = '-';
-    put(8, day, 2);
-    return sqlite3_bind_text(stmt, position, text, 10,
-                             texts == Texts::InPlace ? SQLITE_STATIC : SQLITE_TRANSIENT);
-}
-
-int bindOne(sqlite3_stmt* stmt, int position, const QVariant& v, Texts texts) {
-    static const QMetaType money = QMetaType::fromType<Money>();
-    if (v.isNull())
-        return sqlite3_bind_null(stmt, position);
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return bindText(stmt, position, *static_cast<const QString*>(v.constData()), texts);
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(stmt, position, v.toDouble());
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return sqlite3_bind_int64(stmt, position, v.toLongLong());
-    case QMetaType::Bool:
-        return sqlite3_bind_int64(stmt, position, v.toBool() ? 1 : 0);
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = v.toByteArray();
-        return sqlite3_bind_blob64(stmt, position, bytes.constData(),
-                                   static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
-    }
-    default:
-        break;
-    }
-    if (v.metaType() == money)
-        return sqlite3_bind_double(stmt, position, v.value<Money>().yuan());
-    if (v.typeId() == QMetaType::QDate)
-        return bindDate(stmt, position, *static_cast<const QDate*>(v.constData()), texts);
-    // Dates, times and anything else: the stored text.
-    return bindText(stmt, position, Database::toStored(v).toString(), texts);
-}
-
-// Resets a statement however its run ends, so the cached statement is ready
-// (and holds no read lock) for its next use. Bound texts are the engine's own
-// copies, so nothing bound can outlive what it points to.
+// Resets a statement however its run ends, so the kept statement is ready
+// (and holds no lock) for its next use.
 struct ResetOnExit {
-    sqlite3_stmt* stmt;
-    ~ResetOnExit() { sqlite3_reset(stmt); }
+    EngineStatement* stmt;
+    ~ResetOnExit() { stmt->reset(); }
 };
 
 } // namespace
 
 struct Database::Engine {
-    struct Prepared {
-        sqlite3_stmt* stmt = nullptr;
-        std::shared_ptr<const RowColumns> columns;
-    };
-
-    sqlite3* conn = nullptr;
-    std::unordered_map<QString, Prepared> statements;
-    // The same entries by the address of their text: most statements come
-    // from literals or kept texts, whose address is found without hashing
-    // a long text. A key holds its text, so no other text can take the
-    // address while the entry lives.
-    std::unordered_map<const QChar*, Prepared*> byText;
+    std::unique_ptr<EngineConnection> conn;
     // A statement text made from a column list, kept with its columns.
     struct KeptSql {
         QStringList columns;
@@ -277,53 +47,8 @@ struct Database::Engine {
     QHash<QString, QHash<QString, std::vector<KeptSql>>> updates; // by table, condition
     std::set<QueryCursor*> cursors;
 
-    ~Engine() {
-        clearStatements();
-        if (conn)
-            sqlite3_close_v2(conn);
-    }
-
-    void clearStatements() {
-        for (const auto& [sql, p] : statements)
-            sqlite3_finalize(p.stmt);
-        statements.clear();
-        byText.clear();
-    }
-
-    QString message() const { return QString::fromUtf8(sqlite3_errmsg(conn)); }
-    DbError::Kind kind() const { return kindOf(sqlite3_extended_errcode(conn)); }
-
-    // Null when the text holds no statement (blank or only a comment).
-    sqlite3_stmt* compile(const QString& sql, unsigned flags, bool& ok) const {
-        const QByteArray utf8 = sql.toUtf8();
-        sqlite3_stmt* stmt = nullptr;
-        ok = sqlite3_prepare_v3(conn, utf8.constData(), static_cast<int>(utf8.size()), flags, &stmt,
-                                nullptr) == SQLITE_OK;
-        return stmt;
-    }
-
-    Prepared* prepared(const QString& sql, bool& ok) {
-        ok = true;
-        if (const auto it = byText.find(sql.constData()); it != byText.end())
-            return it->second;
-        if (const auto it = statements.find(sql); it != statements.end())
-            return &it->second;
-        if (statements.size() >= kMaxCachedStatements)
-            clearStatements();
-        sqlite3_stmt* stmt = compile(sql, SQLITE_PREPARE_PERSISTENT, ok);
-        if (!ok || !stmt)
-            return nullptr;
-        const auto [it, added] = statements.emplace(sql, Prepared{stmt, columnsOf(stmt)});
-        if (!it->first.isEmpty())
-            byText.emplace(it->first.constData(), &it->second);
-        return &it->second;
-    }
-
-    // The column table again when the schema changed under a "select *".
-    static void refreshColumns(Prepared* p) {
-        if (sqlite3_column_count(p->stmt) != p->columns->count())
-            p->columns = columnsOf(p->stmt);
-    }
+    QString message() const { return conn->message(); }
+    DbError::Kind kind() const { return conn->kind(); }
 };
 
 QVariant Database::toStored(const QVariant& v) {
@@ -362,16 +87,26 @@ std::unique_ptr<Database> Database::openSqlite(const QString& path, const Option
     if (info.exists() && info.isDir())
         throw DbError(QStringLiteral("不是数据库文件: %1").arg(path));
     std::unique_ptr<Database> db(new Database(path, options.logDir));
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db->engine_->conn,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString why =
-            db->engine_->conn ? db->engine_->message() : QString::fromUtf8(sqlite3_errstr(rc));
-        db->logFailure(why, path, {});
-        throw DbError(QStringLiteral("连接不上数据库! %1").arg(why));
+    try {
+        db->engine_->conn = openSqliteEngine(path);
+    } catch (const DbError& e) {
+        db->logFailure(e.message(), path, {});
+        throw DbError(QStringLiteral("连接不上数据库! %1").arg(e.message()));
     }
-    sqlite3_busy_timeout(db->engine_->conn, 5000);
     db->configure(options.quickCheck);
+    return db;
+}
+
+std::unique_ptr<Database> Database::openPostgres(const QString& conninfo, const Options& options) {
+    std::unique_ptr<Database> db(new Database(conninfo, options.logDir));
+    db->kind_ = Kind::Postgres;
+    db->dialect_ = makePostgresDialect();
+    try {
+        db->engine_->conn = pg::openEngine(conninfo);
+    } catch (const DbError& e) {
+        db->logFailure(e.message(), conninfo, {});
+        throw DbError(QStringLiteral("连接不上数据库! %1").arg(e.message()));
+    }
     return db;
 }
 
@@ -428,41 +163,39 @@ int Database::run(const QString& sql, const QVariantList& values, std::vector<Ro
                   int maxRows, Undo undo) {
     countStatement(sql, values, undo);
     bool ok = false;
-    Engine::Prepared* p = engine_->prepared(sql, ok);
+    EngineStatement* stmt = engine_->conn->prepared(sql, ok);
     if (!ok)
         fail(sql, values);
-    if (!p)
+    if (!stmt)
         return 0;
-    sqlite3_stmt* stmt = p->stmt;
     ResetOnExit reset{stmt};
-    if (sqlite3_bind_parameter_count(stmt) != values.size()) {
+    if (stmt->parameterCount() != values.size()) {
         const QString why = QStringLiteral("Parameter count mismatch");
         logFailure(why, sql, values);
         throw DbError(why, sql, values);
     }
-    textBlocks().startStatement();
     for (int i = 0; i < values.size(); ++i)
-        if (bindOne(stmt, i + 1, values[i], Texts::InPlace) != SQLITE_OK)
+        if (!stmt->bind(i + 1, values[i], true))
             fail(sql, values);
     bool columnsChecked = false;
     RowArena arena;
     for (;;) {
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE)
+        const EngineStatement::Step step = stmt->step();
+        if (step == EngineStatement::Step::Done)
             break;
-        if (rc != SQLITE_ROW)
+        if (step == EngineStatement::Step::Failed)
             fail(sql, values);
         if (!rows)
             continue;
         if (!columnsChecked) {
-            Engine::refreshColumns(p);
+            stmt->columns();
             columnsChecked = true;
         }
-        rows->push_back(rowOf(stmt, p->columns, arena));
+        rows->push_back(stmt->row(arena));
         if (maxRows > 0 && static_cast<int>(rows->size()) >= maxRows)
             break;
     }
-    return sqlite3_stmt_readonly(stmt) ? 0 : sqlite3_changes(engine_->conn);
+    return stmt->changes();
 }
 
 int Database::exec(const QString& sql, const QVariantList& values) {
@@ -521,17 +254,18 @@ bool Database::tryExec(const QString& sql, const QVariantList& values) {
 std::unique_ptr<QueryCursor> Database::openCursor(const QString& sql, const QVariantList& values) {
     countStatement(sql, values, Undo::No);
     bool ok = false;
-    sqlite3_stmt* stmt = engine_->compile(sql, SQLITE_PREPARE_PERSISTENT, ok);
+    std::unique_ptr<EngineStatement> compiled = engine_->conn->compile(sql, ok);
     if (!ok)
         fail(sql, values);
-    std::unique_ptr<QueryCursor> cursor(new QueryCursor(*this, stmt, sql, values));
-    if (stmt && sqlite3_bind_parameter_count(stmt) != values.size()) {
+    EngineStatement* stmt = compiled.get();
+    std::unique_ptr<QueryCursor> cursor(new QueryCursor(*this, compiled.release(), sql, values));
+    if (stmt && stmt->parameterCount() != values.size()) {
         const QString why = QStringLiteral("Parameter count mismatch");
         logFailure(why, sql, values);
         throw DbError(why, sql, values);
     }
     for (int i = 0; stmt && i < values.size(); ++i)
-        if (bindOne(stmt, i + 1, values[i], Texts::Copied) != SQLITE_OK)
+        if (!stmt->bind(i + 1, values[i], false))
             fail(sql, values);
     return cursor;
 }
@@ -582,16 +316,15 @@ void Database::insert(const QString& table, const QVariantMap& values) {
     else if (toleratedDepth_ == 0)
         ++statementsRun_;
     bool ok = false;
-    Engine::Prepared* p = engine_->prepared(sql, ok);
-    if (!ok || !p)
+    EngineStatement* stmt = engine_->conn->prepared(sql, ok);
+    if (!ok || !stmt)
         failWith();
-    ResetOnExit reset{p->stmt};
+    ResetOnExit reset{stmt};
     int position = 0;
-    textBlocks().startStatement();
     for (auto v = values.cbegin(); v != values.cend(); ++v)
-        if (bindOne(p->stmt, ++position, v.value(), Texts::InPlace) != SQLITE_OK)
+        if (!stmt->bind(++position, v.value(), true))
             failWith();
-    if (sqlite3_step(p->stmt) != SQLITE_DONE)
+    if (stmt->step() != EngineStatement::Step::Done)
         failWith();
 }
 
@@ -634,33 +367,33 @@ QStringList Database::columns(const QString& table) {
     if (!isIdentifier(table))
         return {};
     bool ok = false;
-    Engine::Prepared* p =
-        engine_->prepared(QStringLiteral("select * from %1 limit 0").arg(table), ok);
-    if (!ok || !p)
+    EngineStatement* stmt =
+        engine_->conn->prepared(QStringLiteral("select * from %1 limit 0").arg(table), ok);
+    if (!ok || !stmt)
         return {};
-    sqlite3_step(p->stmt);
-    sqlite3_reset(p->stmt);
-    Engine::refreshColumns(p);
-    return p->columns->names();
+    stmt->step();
+    stmt->reset();
+    QStringList names = stmt->columns()->names();
+    // The server's stand-in for SQLite's row number is no column of the record.
+    if (kind_ == Kind::Postgres)
+        names.removeAll(QStringLiteral("rowid"));
+    return names;
 }
 
 bool Database::hasTable(const QString& table) {
-    return exists(QStringLiteral("select 1 from sqlite_master where type in ('table','view')"
-                                 " and name=? collate nocase"),
-                  {table});
+    return exists(engine_->conn->tableExistsSql(), {table});
 }
 
 QStringList Database::tables() {
     QStringList names;
-    for (const Row& r : select(QStringLiteral("select name from sqlite_master where type='table'"
-                                              " and name not like 'sqlite_%' order by name")))
+    for (const Row& r : select(engine_->conn->tableNamesSql()))
         names << r.text(0);
     return names;
 }
 
 void Database::begin() {
     if (depth_ == 0)
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        exec(engine_->conn->beginSql());
     else
         exec(QStringLiteral("SAVEPOINT level_%1").arg(depth_));
     ++depth_;
@@ -700,8 +433,8 @@ void Database::rollback() {
 
 QueryCursor::QueryCursor(Database& db, void* stmt, QString sql, QVariantList values)
     : db_(&db), stmt_(stmt), sql_(std::move(sql)), values_(std::move(values)) {
-    auto* s = static_cast<sqlite3_stmt*>(stmt_);
-    columns_ = s ? columnsOf(s) : std::make_shared<const RowColumns>(QStringList());
+    auto* s = static_cast<EngineStatement*>(stmt_);
+    columns_ = s ? s->columns() : std::make_shared<const RowColumns>(QStringList());
     db.engine_->cursors.insert(this);
 }
 
@@ -713,19 +446,19 @@ QueryCursor::~QueryCursor() {
 
 void QueryCursor::release() {
     if (stmt_)
-        sqlite3_finalize(static_cast<sqlite3_stmt*>(stmt_));
+        delete static_cast<EngineStatement*>(stmt_);
     stmt_ = nullptr;
 }
 
 bool QueryCursor::fetch(int count, std::vector<Row>& out) {
-    auto* stmt = static_cast<sqlite3_stmt*>(stmt_);
-    for (int i = 0; stmt && i < count; ++i) {
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            out.push_back(rowOf(stmt, columns_, arena_));
+    for (int i = 0; stmt_ && i < count; ++i) {
+        auto* stmt = static_cast<EngineStatement*>(stmt_);
+        const EngineStatement::Step step = stmt->step();
+        if (step == EngineStatement::Step::Row) {
+            out.push_back(stmt->row(arena_));
             continue;
         }
-        if (rc != SQLITE_DONE) {
+        if (step == EngineStatement::Step::Failed) {
             const QString why = db_->engine_->message();
             const DbError::Kind kind = db_->engine_->kind();
             release();

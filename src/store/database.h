@@ -28,6 +28,12 @@ public:
     // Opens (or creates) a SQLite file: WAL, synchronous=FULL, a busy timeout,
     // and (when asked) quick_check. Throws DbError with a message for the user.
     static std::unique_ptr<Database> openSqlite(const QString& path, const Options& options);
+    // Connects to a PostgreSQL server by a libpq connection text (host,
+    // port, dbname, user; the password from PGPASSWORD or the owner-only
+    // password file, refused in the text). Throws DbError.
+    static std::unique_ptr<Database> openPostgres(const QString& conninfo, const Options& options);
+    enum class Kind { Sqlite, Postgres };
+    Kind kind() const { return kind_; }
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -98,6 +104,7 @@ private:
 
     QString path_;
     QString logDir_;
+    Kind kind_ = Kind::Sqlite;
     std::unique_ptr<Dialect> dialect_;
     std::unique_ptr<Engine> engine_;
     int depth_ = 0;

@@ -40,7 +40,7 @@ TEST_F(AtomicityTest, TheFaultSwitchFailsExactlyTheStatementAskedFor) {
         EXPECT_TRUE(e.sql().contains("insert into maxvalue"));
     }
     EXPECT_FALSE(db->faultPending());
-    EXPECT_EQ(db->scalar("select group_concat(id) from maxvalue").toString(), "1");
+    EXPECT_EQ(joined(*db, "select id from maxvalue"), "1");
 
     // A rollback is never the failing statement, so a failed commit still undoes.
     db->failStatementAfter(3);

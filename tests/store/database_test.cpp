@@ -61,7 +61,7 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
         } // inner rolled back alone
         outer.commit();
     }
-    EXPECT_EQ(db->scalar("select group_concat(id) from maxvalue").toString(), QStringLiteral("1"));
+    EXPECT_EQ(joined(*db, "select id from maxvalue"), QStringLiteral("1"));
 }
 
 TEST_F(DatabaseTest, FailingStatementThrowsAndIsLogged) {
@@ -128,7 +128,7 @@ TEST_F(DatabaseTest, RowsReadByNameOrIndexAndChangesAreCounted) {
     EXPECT_EQ(db->exec("insert into maxvalue(tablename,id) values('cb',1),('cb',2),('tf',3)"), 3);
     EXPECT_EQ(db->exec("update maxvalue set id=id+10 where tablename=?", {"cb"}), 2);
     EXPECT_EQ(db->update("maxvalue", {{"id", 0}}, "tablename=?", {"none"}), 0);
-    const auto r = db->selectOne("select tablename, id as Total, id from maxvalue order by id");
+    const auto r = db->selectOne("select tablename, id as \"Total\", id from maxvalue order by id");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->text(0), "tf");
     EXPECT_EQ(r->integer("total"), 3); // names are found regardless of case
@@ -163,9 +163,9 @@ TEST_F(DatabaseTest, CursorReadsInPagesUntilTheEnd) {
 }
 
 TEST_F(DatabaseTest, PackedCellsReadAsTheirValues) {
-    const QString sql =
-        "select 7 as i, 2.5 as r, '栋#1' as t, '' as e, null as n, x'00ff' as b, '12' as ti,"
-        " 1e12 as big, '3.5' as tr, 'true' as tb";
+    const QString blob = onPostgres() ? "'\\x00ff'::bytea" : "x'00ff'";
+    const QString sql = "select 7 as i, 2.5 as r, '栋#1' as t, '' as e, null as n, " + blob +
+                        " as b, '12' as ti, 1e12 as big, '3.5' as tr, 'true' as tb";
     const auto r = db->selectOne(sql);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->columnCount(), 10);

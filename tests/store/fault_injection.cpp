@@ -45,13 +45,25 @@ QHash<QString, QByteArray> tableDigests(Database& db) {
         tables << QStringLiteral("sqlite_sequence");
     QHash<QString, QByteArray> digests;
     for (const QString& table : tables) {
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        // SQLite numbers every row; on a server the rows are compared as a set.
+        const bool numbered = db.kind() == Database::Kind::Sqlite;
+        std::vector<QByteArray> rows;
+        // The server's row number is left out: it counts every row ever written.
+        const QString columns = numbered ? QStringLiteral("*") : db.columns(table).join(u',');
         for (const Row& row :
-             db.select(QStringLiteral("select * from \"%1\" order by rowid").arg(table))) {
+             db.select(QStringLiteral("select %1 from \"%2\"%3")
+                           .arg(columns, table,
+                                numbered ? QStringLiteral(" order by rowid") : QString()))) {
+            QCryptographicHash one(QCryptographicHash::Sha256);
             for (const QVariant& v : row.values())
-                addValue(hash, v);
-            hash.addData(QByteArray("\n"));
+                addValue(one, v);
+            rows.push_back(one.result());
         }
+        if (!numbered)
+            std::sort(rows.begin(), rows.end());
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const QByteArray& row : rows)
+            hash.addData(row);
         digests.insert(table, hash.result());
     }
     return digests;

@@ -17,7 +17,7 @@ void seedDefects(Database& db) {
             "(15,4,'A#104',1,7,'2021-03-10','2021-03-10',5,0),"     // due: receivable 03-05
             "(16,4,'A#105',1,8,'2021-04-01','2021-04-01',5,250.5)," // rented, owes 250.50
             "(20,2,'',null,null,null,null,null,0),"                 // client without a name
-            "(21,2,'张三','x',null,null,null,null,0)");
+            "(21,2,'张三',7,null,null,null,null,0)");
     db.exec("update baseinfo set name=code where flag=2");
     db.exec("insert into client_into(id,fw_code,startdate,enddate,zjyxq,kdrq,istrue,jzlx) values"
             "(1,'A#101','2021-01-01','2021-05-01','2021-02-01',null,1,'月交租'),"
@@ -51,9 +51,7 @@ TEST(Housekeeping, RepairsEveryDefectAndCounts) {
     EXPECT_EQ(db->scalar("select zjyxq_zx from client_into where id=1").toString(), "2021-02-01");
     EXPECT_EQ(db->scalar("select tfdate from tf where id=1").toString(), "2000-01-01");
     // The newest of two current tenancies of A#101 stays current.
-    EXPECT_EQ(db->scalar("select group_concat(id) from client_into where istrue=1 order by id")
-                  .toString(),
-              "2,3,4");
+    EXPECT_EQ(joined(*db, "select id from client_into where istrue=1 order by id"), "2,3,4");
     EXPECT_EQ(db->scalar("select tq_ts from client_into where id=2").toInt(), 5);
     EXPECT_EQ(db->scalar("select kdrq from client_into where id=2").toString(), "2021-02-01");
     EXPECT_EQ(db->scalar("select kdrq from client_into where id=3").toString(), "2020-01-02");

@@ -2,18 +2,62 @@
 
 #include "schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+namespace {
+
+QString server() {
+    return qEnvironmentVariable("LUANQISHE_TEST_PG");
+}
+
+} // namespace
+
+bool onPostgres() {
+    return !server().isEmpty();
+}
+
+QString joined(Database& db, const QString& sql, const QVariantList& values) {
+    QStringList texts;
+    for (const Row& r : db.select(sql, values))
+        texts << r.text(0);
+    return texts.join(QLatin1Char(','));
+}
 
 TempData::TempData() {
     dir_.setAutoRemove(true);
 }
 
+TempData::~TempData() {
+    if (schemas_.isEmpty())
+        return;
+    try {
+        auto admin = Database::openPostgres(server(), {});
+        for (const QString& schema : std::as_const(schemas_))
+            admin->exec(QStringLiteral("drop schema if exists %1 cascade").arg(schema));
+    } catch (const DbError& e) {
+        ADD_FAILURE() << "cannot drop the test schemas: " << e.message().toStdString();
+    }
+}
+
 std::unique_ptr<Database> TempData::openDb(const QString& name) const {
     Database::Options o;
     o.logDir = QDir(path()).filePath(QStringLiteral("logs"));
-    auto db = Database::openSqlite(file(name), o);
+    if (!onPostgres()) {
+        auto db = Database::openSqlite(file(name), o);
+        schema::ensure(*db);
+        return db;
+    }
+    auto db = Database::openPostgres(server(), o);
+    QString& schema = schemas_[name];
+    if (schema.isEmpty()) {
+        static int made = 0;
+        schema = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+        db->exec(QStringLiteral("create schema %1").arg(schema));
+    }
+    db->exec(QStringLiteral("set search_path to %1").arg(schema));
     schema::ensure(*db);
     return db;
 }

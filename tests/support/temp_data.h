@@ -2,14 +2,20 @@
 
 #include "database.h"
 
+#include <QHash>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
 
-// A fresh data folder per test, removed afterwards.
+// A fresh data folder per test, removed afterwards. When LUANQISHE_TEST_PG
+// names a PostgreSQL server, the databases it opens live there instead, each
+// in a schema of its own that goes with the folder.
 class TempData {
 public:
     TempData();
+    ~TempData();
+    TempData(const TempData&) = delete;
+    TempData& operator=(const TempData&) = delete;
     QString path() const { return dir_.path(); }
     QString file(const QString& name) const { return dir_.filePath(name); }
     // fw.db in the folder with the full schema.
@@ -17,7 +23,14 @@ public:
 
 private:
     QTemporaryDir dir_;
+    mutable QHash<QString, QString> schemas_; // database name -> server schema
 };
+
+// Whether the tests run against a PostgreSQL server (LUANQISHE_TEST_PG).
+bool onPostgres();
+
+// The first column of every row of a query, joined with commas.
+QString joined(Database& db, const QString& sql, const QVariantList& values = {});
 
 // The source tree, for test fixtures shipped with the code.
 QString sourceDir();
