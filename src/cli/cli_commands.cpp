@@ -15,8 +15,9 @@
 #include "cli_fee.h"
 #include "cli_import_base.h"
 #include "cli_journal.h"
-#include "cli_receivable.h"
+#include "cli_migrate.h"
 #include "cli_print_bills.h"
+#include "cli_receivable.h"
 #include "cli_settle.h"
 #include "cli_sms_notices.h"
 
@@ -182,6 +183,7 @@ const std::vector<CliCommand>& commands() {
         {"daily-stats", dailyStatsUsage(), dailyStatsCommand},
         {"browse", browseUsage(), browseCommand},
         {"print-bills", printBillsUsage(), printBillsCommand},
+        {"migrate", migrateUsage(), migrateCommand},
     };
     return all;
 }
@@ -220,9 +222,14 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "未知命令: " << command << "\n" << usageText();
         return 1;
     }
-    // init and demo make their folder.
-    if (command != QLatin1String("init") && command != QLatin1String("demo") &&
-        !QFileInfo(run.dir).isDir()) {
+    // init and demo make their folder, and so does a move from the server.
+    const bool makesFolder = command == QLatin1String("init") || command == QLatin1String("demo") ||
+                             (command == QLatin1String("migrate") && migrateMakesFolder(run));
+    if (makesFolder && command == QLatin1String("migrate") && !QDir().mkpath(run.dir)) {
+        err << "无法创建数据文件夹: " << run.dir << "\n";
+        return 2;
+    }
+    if (!makesFolder && !QFileInfo(run.dir).isDir()) {
         err << "数据文件夹不存在: " << run.dir << "\n";
         return 2;
     }

@@ -1,0 +1,168 @@
+#include "migration.h"
+
+#include "database.h"
+#include "schema.h"
+
+#include <QCryptographicHash>
+#include <algorithm>
+
+namespace migration {
+
+namespace {
+
+constexpr int kRowsPerFetch = 500;
+
+QStringList columnNames(const TableDef& t) {
+    QStringList names;
+    for (const ColumnDef& c : t.columns)
+        names << c.name;
+    return names;
+}
+
+// A value in a form that is the same whichever engine gave it.
+void addValue(QCryptographicHash& hash, const QVariant& v) {
+    QByteArray text;
+    if (v.isNull()) {
+        text = "N";
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            text = "I" + QByteArray::number(v.toLongLong());
+            break;
+        case QMetaType::Double:
+            text = "R" + QByteArray::number(v.toDouble(), 'g', 17);
+            break;
+        case QMetaType::QByteArray:
+            text = "B" + v.toByteArray().toHex();
+            break;
+        default:
+            text = "T" + v.toString().toUtf8();
+            break;
+        }
+    }
+    hash.addData(QByteArray::number(text.size()) + ':' + text);
+}
+
+qint64 rowCount(Database& db, const QString& table) {
+    return db.scalar(QStringLiteral("select count(*) from %1").arg(table)).toLongLong();
+}
+
+QString firstFilledTable(Database& db) {
+    for (const TableDef& t : schema::tables())
+        if (db.exists(QStringLiteral("select 1 from %1").arg(t.name) + db.dialect().limit1()))
+            return t.name;
+    return {};
+}
+
+// Numbers taken by the server for rows written with their own ids must go on
+// from the greatest id.
+void continueNumbering(Database& db, const TableDef& t) {
+    if (db.kind() != Database::Kind::Postgres)
+        return;
+    for (const ColumnDef& c : t.columns)
+        if (c.type == ColumnType::AutoKey)
+            db.scalar(QStringLiteral("select setval(pg_get_serial_sequence('%1','%2'),"
+                                     "coalesce(max(%2),0)+1,false) from %1")
+                          .arg(t.name, c.name));
+}
+
+void copyTable(Database& source, Database& target, const TableDef& t, qint64& done, qint64 total,
+               const Progress& progress) {
+    const QStringList columns = columnNames(t);
+    const QString insert =
+        QStringLiteral("insert into %1(%2) values(%3)")
+            .arg(t.name, columns.join(QLatin1Char(',')),
+                 QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+    auto cursor = source.openCursor(
+        QStringLiteral("select %1 from %2").arg(columns.join(QLatin1Char(',')), t.name));
+    std::vector<Row> rows;
+    bool more = true;
+    while (more) {
+        rows.clear();
+        more = cursor->fetch(kRowsPerFetch, rows);
+        for (const Row& r : rows)
+            target.exec(insert, r.values());
+        done += static_cast<qint64>(rows.size());
+        if (progress)
+            progress(done, total, t.name);
+    }
+    continueNumbering(target, t);
+}
+
+} // namespace
+
+QByteArray tableSum(Database& db, const QString& table) {
+    const TableDef* t = schema::table(table);
+    if (!t)
+        return {};
+    std::vector<QByteArray> rows;
+    auto cursor = db.openCursor(
+        QStringLiteral("select %1 from %2").arg(columnNames(*t).join(QLatin1Char(',')), table));
+    std::vector<Row> page;
+    bool more = true;
+    while (more) {
+        page.clear();
+        more = cursor->fetch(kRowsPerFetch, page);
+        for (const Row& r : page) {
+            QCryptographicHash one(QCryptographicHash::Sha256);
+            for (int i = 0; i < r.columnCount(); ++i)
+                addValue(one, r.valueAt(i));
+            rows.push_back(one.result());
+        }
+    }
+    // Engines give rows without an order in their own orders: the sum is of the set.
+    std::sort(rows.begin(), rows.end());
+    QCryptographicHash all(QCryptographicHash::Sha256);
+    for (const QByteArray& r : rows)
+        all.addData(r);
+    return all.result().toHex();
+}
+
+Outcome copyRows(Database& source, Database& target, const Progress& progress) {
+    try {
+        schema::ensure(target);
+        if (const QString filled = firstFilledTable(target); !filled.isEmpty())
+            return Outcome::failure(
+                QStringLiteral("目标数据库已有数据(表 %1)，只能迁移到空数据库").arg(filled));
+        qint64 total = 0;
+        for (const TableDef& t : schema::tables())
+            total += rowCount(source, t.name);
+        Transaction tx(target);
+        qint64 done = 0;
+        for (const TableDef& t : schema::tables())
+            copyTable(source, target, t, done, total, progress);
+        tx.commit();
+        return Outcome::success();
+    } catch (const DbError& e) {
+        return Outcome::failure(QStringLiteral("迁移失败，目标数据库未写入：") + e.message());
+    }
+}
+
+std::vector<TableCheck> check(Database& source, Database& target) {
+    std::vector<TableCheck> checks;
+    for (const TableDef& t : schema::tables())
+        checks.push_back({t.name, rowCount(source, t.name), rowCount(target, t.name),
+                          tableSum(source, t.name), tableSum(target, t.name)});
+    return checks;
+}
+
+Copied copyAll(Database& source, Database& target, const Progress& progress) {
+    Copied result{copyRows(source, target, progress), {}};
+    if (!result.outcome)
+        return result;
+    try {
+        result.tables = check(source, target);
+    } catch (const DbError& e) {
+        result.outcome =
+            Outcome::failure(QStringLiteral("数据已迁移，但核对时出错：") + e.message());
+        return result;
+    }
+    const bool same = std::all_of(result.tables.begin(), result.tables.end(),
+                                  [](const TableCheck& c) { return c.same(); });
+    if (!same)
+        result.outcome = Outcome::failure(QStringLiteral("迁移后核对不一致，请查看各表的核对结果"));
+    return result;
+}
+
+} // namespace migration
