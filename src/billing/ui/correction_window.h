@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QHash>
-#include <QVariantList>
 #include <memory>
 #include <optional>
 

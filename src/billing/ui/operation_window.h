@@ -6,7 +6,6 @@
 
 #include <QDialog>
 #include <QHash>
-#include <QVariantList>
 #include <memory>
 #include <optional>
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "field_set.h"
-#include "grid_layout.h"
 #include "rent_steps.h"
 #include "room_records.h"
 #include "room_selection.h"
