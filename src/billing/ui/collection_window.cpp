@@ -1,5 +1,6 @@
 #include "collection_window.h"
 
+#include "action_row.h"
 #include "batch_collection_window.h"
 #include "batch_print_window.h"
 #include "bill_fee_box.h"
@@ -9,16 +10,15 @@
 #include "collection.h"
 #include "collection_prints.h"
 #include "data_grid.h"
-#include "enter_navigator.h"
-#include "fields_dialog.h"
 #include "finance_dialog.h"
 #include "grid_export.h"
-#include "grid_layout_store.h"
+#include "grid_layout_keeper.h"
 #include "grid_reload.h"
 #include "guards.h"
 #include "help_topics.h"
 #include "help_window.h"
 #include "list_completer.h"
+#include "list_frame.h"
 #include "lookups.h"
 #include "modal.h"
 #include "number_edit.h"
@@ -29,14 +29,10 @@
 #include "search_strip.h"
 #include "tdm.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -46,64 +42,25 @@ const QString kFormName = QStringLiteral("TfrmSf");
 
 TfrmSf::TfrmSf(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent)
     : QDialog(parent), dm_(dm), prompt_(prompt), files_(files) {
-    setObjectName(kFormName);
-    setWindowTitle(collection::kTitle);
-    setSizeGripEnabled(true);
-    form_ = new RecordForm(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildSearch());
-    strip_ = new BuildingStrip(this);
-    strip_->setObjectName(QStringLiteral("buildingStrip"));
-    strip_->setBuildings(buildingCodes(*dm_.db()));
-    connect(strip_, &BuildingStrip::buildingChosen, this, [this](const QString& building) {
+    ListFrame frame(*this, kFormName, collection::kTitle);
+    form_ = frame.form();
+    frame.addRow(buildSearch());
+    strip_ = frame.addBuildingStrip([this](const QString& building) {
         const collection::Query q = collection::buildingQuery(building);
-        runQuery(q.sql, q.values);
+        query_->run(q.sql, q.values);
     });
-    form_->addBrowse(strip_);
-    layout->addWidget(strip_);
-    auto* middle = new QHBoxLayout;
-    grid_ = new DataGrid(this);
-    grid_->setObjectName(QStringLiteral("grid"));
-    middle->addWidget(grid_, 1);
-    middle->addWidget(buildInputBox());
-    layout->addLayout(middle, 1);
-    layout->addWidget(buildButtons());
+    strip_->setBuildings(buildingCodes(*dm_.db()));
+    grid_ = frame.addGrid();
+    frame.addBeside(buildInputBox());
+    frame.addRow(buildButtons());
     setupGrid();
     setupMenu();
-    form_->addBrowse(grid_);
-    form_->setCancelButton(buttons_.value(QStringLiteral("btnCancel")));
-    EnterNavigator::install(this);
+    frame.finish(buttons_);
     search();
-    if (GridLayoutStore store(dm_.layoutDb()); store.available())
-        grid_->applyLayout(store, {kFormName, QStringLiteral("grid"), dm_.session().operatorName});
+    layout_->apply();
 }
 
-TfrmSf::~TfrmSf() {
-    saveLayout();
-}
-
-void TfrmSf::done(int result) {
-    saveLayout();
-    QDialog::done(result);
-}
-
-void TfrmSf::saveLayout() {
-    if (layoutSaved_)
-        return;
-    layoutSaved_ = true;
-    GridLayoutStore store(dm_.layoutDb());
-    if (store.available())
-        grid_->saveLayout(store, {kFormName, QStringLiteral("grid"), dm_.session().operatorName});
-}
-
-void TfrmSf::defineColumns() {
-    const LayoutKey key{kFormName, QStringLiteral("grid"), dm_.session().operatorName};
-    GridLayoutStore store(dm_.layoutDb());
-    TfrmFields dialog(store, key, grid_->layoutColumns(), prompt_, this);
-    dialog.exec();
-    if (store.available())
-        grid_->applyLayout(store, key);
-}
+TfrmSf::~TfrmSf() = default;
 
 QWidget* TfrmSf::buildSearch() {
     auto* box = new SearchStrip(this);
@@ -115,7 +72,7 @@ QWidget* TfrmSf::buildSearch() {
     auto bank = [this](collection::Bank kind) {
         const collection::Query q = collection::bankQuery(kind, searchRoom_->text().trimmed(),
                                                           searchCode_->text().trimmed());
-        runQuery(q.sql, q.values);
+        query_->run(q.sql, q.values);
     };
     connect(box->addButton(QStringLiteral("查询显示"), QStringLiteral("btnSearch")),
             &QPushButton::clicked, this, &TfrmSf::search);
@@ -150,63 +107,38 @@ QWidget* TfrmSf::buildInputBox() {
     return box;
 }
 
-QPushButton* TfrmSf::button(const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    buttons_.insert(QLatin1String(name), b);
-    return b;
-}
-
 QWidget* TfrmSf::buildButtons() {
-    auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    struct Action {
-        const char* name;
-        const char* caption;
-        std::function<void()> run;
-        bool browse;
-    };
-    const Action actions[] = {
-        {"btnEdit", "编辑", [this] { edit(); }, true},
-        {"btnSave", "保存", [this] { save(); }, false},
-        {"btnCancel", "取消", [this] { cancel(); }, false},
-        {"btnDelete", "删除", [this] { remove(); }, true},
-        {"btnCollect", "收费", [this] { collect(); }, true},
-        {"btnBatch", "批量收费",
-         [this] {
-             TfrmPl_sf::open(dm_, prompt_, this);
-             showAll(); // a batch run may close bills of any filter
-         },
-         true},
-        {"btnSheet", "单个收费单", [this] { printSheet(false); }, true},
-        {"btnSheet2", "单个收费单2", [this] { printSheet(true); }, true},
-        {"btnBatchSheet", "批量收费单", [this] { printBatch(batch_prints::Kind::Sheet); }, true},
-        {"btnBatchSheet2", "批量收费单2", [this] { printBatch(batch_prints::Kind::Sheet2); }, true},
-        {"btnExport", "导出", [this] { grid_->requestExport(); }, true},
-    };
-    for (const Action& a : actions) {
-        QPushButton* b = button(a.name, QString::fromUtf8(a.caption));
-        connect(b, &QPushButton::clicked, this, a.run);
-        row->addWidget(b);
-        if (a.browse)
-            form_->addBrowse(b);
-        else
-            form_->addInput(b);
-    }
-    row->addStretch(1);
-    auto* help = new QLabel(QStringLiteral("<a href=\"help\">查看帮助</a>"), bar);
-    help->setObjectName(QStringLiteral("lblHelp"));
-    connect(help, &QLabel::linkActivated, this, [this] { showHelp(this, help::kCollection); });
-    row->addWidget(help);
-    return bar;
+    return buildActionRow(
+        this, *form_, buttons_,
+        {
+            {"btnEdit", "编辑", [this] { edit(); }},
+            {"btnSave", "保存", [this] { save(); }, false},
+            {"btnCancel", "取消", [this] { cancel(); }, false},
+            {"btnDelete", "删除", [this] { remove(); }},
+            {"btnCollect", "收费", [this] { collect(); }},
+            {"btnBatch", "批量收费",
+             [this] {
+                 TfrmPl_sf::open(dm_, prompt_, this);
+                 showAll(); // a batch run may close bills of any filter
+             }},
+            {"btnSheet", "单个收费单", [this] { printSheet(false); }},
+            {"btnSheet2", "单个收费单2", [this] { printSheet(true); }},
+            {"btnBatchSheet", "批量收费单", [this] { printBatch(batch_prints::Kind::Sheet); }},
+            {"btnBatchSheet2", "批量收费单2", [this] { printBatch(batch_prints::Kind::Sheet2); }},
+            {"btnExport", "导出", [this] { grid_->requestExport(); }},
+        },
+        [this] { showHelp(this, help::kCollection); });
 }
 
 void TfrmSf::setupGrid() {
     using C = ColumnFormat;
     model_ = new QueryModel(grid_);
     grid_->setModel(model_);
+    query_ = std::make_unique<GridQuery>(*grid_, *model_, *dm_.db(), prompt_,
+                                         [this] { showCurrentRow(); });
+    layout_ = std::make_unique<GridLayoutKeeper>(
+        *this, *grid_, dm_.layoutDb(),
+        LayoutKey{kFormName, QStringLiteral("grid"), dm_.session().operatorName});
     const FieldNames& names = dm_.settings().fields;
     QList<GridColumn> columns = {{"dj_h", "单号", C::Text, 90},
                                  {"fw_code", "房号", C::Text, 80},
@@ -244,23 +176,19 @@ void TfrmSf::setupGrid() {
 }
 
 void TfrmSf::setupMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("popupMenu"));
-    QAction* columns = menu->addAction(QStringLiteral("自定义显示字段"));
-    columns->setObjectName(QStringLiteral("actColumns"));
-    connect(columns, &QAction::triggered, this, &TfrmSf::defineColumns);
-    grid_->setPopupMenu(menu);
+    grid_->setPopupMenu(buildPopupMenu(
+        this, {{"actColumns", "自定义显示字段", [this] { layout_->defineColumns(prompt_); }}}));
 }
 
 void TfrmSf::search() {
     const collection::Query q =
         collection::listQuery(searchRoom_->text().trimmed(), searchClient_->text().trimmed());
-    runQuery(q.sql, q.values);
+    query_->run(q.sql, q.values);
 }
 
 void TfrmSf::showAll() {
     const collection::Query q = collection::allQuery();
-    runQuery(q.sql, q.values);
+    query_->run(q.sql, q.values);
 }
 
 void TfrmSf::showRoom(const QString& roomCode) {
@@ -269,26 +197,12 @@ void TfrmSf::showRoom(const QString& roomCode) {
     search();
 }
 
-void TfrmSf::runQuery(const QString& sql, const QVariantList& values) {
-    lastSql_ = sql;
-    lastValues_ = values;
-    reloadGrid(*grid_, *model_, *dm_.db(), prompt_, sql, values);
-    showCurrentRow();
-}
-
 void TfrmSf::rerun() {
-    const qint64 id = editingId_ ? editingId_ : currentId();
-    runQuery(lastSql_, lastValues_);
-    if (const int row = rowWithId(*model_, id); row >= 0)
-        grid_->selectSourceRow(row);
-    showCurrentRow();
+    query_->rerunAt(editingId_ ? editingId_ : currentId());
 }
 
 std::optional<Row> TfrmSf::currentBill() const {
-    const int row = grid_->currentSourceRow();
-    if (row < 0)
-        return std::nullopt;
-    return model_->row(row);
+    return query_->currentRow();
 }
 
 qint64 TfrmSf::currentId() const {
@@ -363,7 +277,7 @@ void TfrmSf::remove() {
         return;
     prompt_.show(collection::deleteBill(*dm_.db(), dm_.session(), dm_.clock(),
                                         bill->integer(QStringLiteral("id"))));
-    runQuery(lastSql_, lastValues_);
+    query_->rerun();
 }
 
 void TfrmSf::collect() {
@@ -382,7 +296,7 @@ void TfrmSf::collect() {
     }
     TfrmSf_sub dialog(dm_, prompt_, files_, *bill, this);
     execCentred(dialog, this);
-    runQuery(lastSql_, lastValues_);
+    query_->rerun();
 }
 
 void TfrmSf::printSheet(bool second) {

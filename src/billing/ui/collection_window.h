@@ -6,13 +6,15 @@
 
 #include <QDialog>
 #include <QHash>
-#include <QVariantList>
+#include <memory>
 #include <optional>
 
 class BillFeeBox;
 class BuildingStrip;
 class DataGrid;
 class FileDialogs;
+class GridLayoutKeeper;
+class GridQuery;
 class Prompt;
 class QLineEdit;
 class QPushButton;
@@ -37,17 +39,12 @@ public:
     void search();
     void showAll();
 
-protected:
-    void done(int result) override;
-
 private:
     QWidget* buildSearch();
     QWidget* buildInputBox();
     QWidget* buildButtons();
     void setupGrid();
     void setupMenu();
-    QPushButton* button(const char* name, const QString& caption);
-    void runQuery(const QString& sql, const QVariantList& values);
     void rerun();
     std::optional<Row> currentBill() const;
     qint64 currentId() const;
@@ -61,8 +58,6 @@ private:
     void collect();
     void printSheet(bool second);
     void printBatch(batch_prints::Kind kind);
-    void defineColumns();
-    void saveLayout();
 
     TDM& dm_;
     Prompt& prompt_;
@@ -78,7 +73,6 @@ private:
     QLineEdit* searchClient_ = nullptr;
     QLineEdit* searchCode_ = nullptr;
     qint64 editingId_ = 0;
-    QString lastSql_;
-    QVariantList lastValues_;
-    bool layoutSaved_ = false;
+    std::unique_ptr<GridQuery> query_;
+    std::unique_ptr<GridLayoutKeeper> layout_;
 };

@@ -1,17 +1,17 @@
 #include "correction_window.h"
 
+#include "action_row.h"
 #include "audit.h"
 #include "bill_fee_box.h"
 #include "charge_correction.h"
 #include "clock.h"
 #include "collection_prints.h"
 #include "data_grid.h"
-#include "enter_navigator.h"
-#include "fields_dialog.h"
-#include "grid_layout_store.h"
+#include "grid_layout_keeper.h"
 #include "grid_reload.h"
 #include "help_topics.h"
 #include "help_window.h"
+#include "list_frame.h"
 #include "modal.h"
 #include "number_edit.h"
 #include "print_actions.h"
@@ -23,15 +23,12 @@
 #include "tdm.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -44,55 +41,20 @@ TfrmSf1::TfrmSf1(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent,
                  QString documentNumber)
     : QDialog(parent), dm_(dm), prompt_(prompt), files_(files),
       documentNumber_(std::move(documentNumber)) {
-    setObjectName(kFormName);
-    setWindowTitle(charge_correction::kTitle);
-    setSizeGripEnabled(true);
-    form_ = new RecordForm(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildSearch());
-    auto* middle = new QHBoxLayout;
-    grid_ = new DataGrid(this);
-    grid_->setObjectName(QStringLiteral("grid"));
-    middle->addWidget(grid_, 1);
-    middle->addWidget(buildInputBox());
-    layout->addLayout(middle, 1);
-    layout->addWidget(buildButtons());
+    ListFrame frame(*this, kFormName, charge_correction::kTitle);
+    form_ = frame.form();
+    frame.addRow(buildSearch());
+    grid_ = frame.addGrid();
+    frame.addBeside(buildInputBox());
+    frame.addRow(buildButtons());
     setupGrid();
     setupMenu();
-    form_->addBrowse(grid_);
-    form_->setCancelButton(buttons_.value(QStringLiteral("btnCancel")));
-    EnterNavigator::install(this);
+    frame.finish(buttons_);
     search();
-    if (GridLayoutStore store(dm_.layoutDb()); store.available())
-        grid_->applyLayout(store, {kFormName, QStringLiteral("grid"), dm_.session().operatorName});
+    layout_->apply();
 }
 
-TfrmSf1::~TfrmSf1() {
-    saveLayout();
-}
-
-void TfrmSf1::done(int result) {
-    saveLayout();
-    QDialog::done(result);
-}
-
-void TfrmSf1::saveLayout() {
-    if (layoutSaved_)
-        return;
-    layoutSaved_ = true;
-    GridLayoutStore store(dm_.layoutDb());
-    if (store.available())
-        grid_->saveLayout(store, {kFormName, QStringLiteral("grid"), dm_.session().operatorName});
-}
-
-void TfrmSf1::defineColumns() {
-    const LayoutKey key{kFormName, QStringLiteral("grid"), dm_.session().operatorName};
-    GridLayoutStore store(dm_.layoutDb());
-    TfrmFields dialog(store, key, grid_->layoutColumns(), prompt_, this);
-    dialog.exec();
-    if (store.available())
-        grid_->applyLayout(store, key);
-}
+TfrmSf1::~TfrmSf1() = default;
 
 QWidget* TfrmSf1::buildSearch() {
     auto* box = new SearchStrip(this);
@@ -144,55 +106,30 @@ QWidget* TfrmSf1::buildInputBox() {
     return box;
 }
 
-QPushButton* TfrmSf1::button(const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    buttons_.insert(QLatin1String(name), b);
-    return b;
-}
-
 QWidget* TfrmSf1::buildButtons() {
-    auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    struct Entry {
-        const char* name;
-        const char* caption;
-        std::function<void()> run;
-        bool browse;
-    };
-    const Entry entries[] = {
-        {"btnEdit", "编辑", [this] { edit(); }, true},
-        {"btnSave", "保存", [this] { save(); }, false},
-        {"btnCancel", "取消", [this] { cancel(); }, false},
-        {"btnDelete", "删除", [this] { remove(); }, true},
-        {"btnUndo", "取消收费", [this] { undo(); }, true},
-        {"btnReadings", "修改水电刻度", [this] { changeReadings(); }, true},
-        {"btnReprint", "补打收费单", [this] { reprint(false); }, true},
-        {"btnReprint2", "补打收费单2", [this] { reprint(true); }, true},
-    };
-    for (const Entry& e : entries) {
-        QPushButton* b = button(e.name, QString::fromUtf8(e.caption));
-        connect(b, &QPushButton::clicked, this, e.run);
-        row->addWidget(b);
-        if (e.browse)
-            form_->addBrowse(b);
-        else
-            form_->addInput(b);
-    }
-    row->addStretch(1);
-    auto* help = new QLabel(QStringLiteral("<a href=\"help\">查看帮助</a>"), bar);
-    help->setObjectName(QStringLiteral("lblHelp"));
-    connect(help, &QLabel::linkActivated, this, [this] { showHelp(this, help::kCorrections); });
-    row->addWidget(help);
-    return bar;
+    return buildActionRow(this, *form_, buttons_,
+                          {
+                              {"btnEdit", "编辑", [this] { edit(); }},
+                              {"btnSave", "保存", [this] { save(); }, false},
+                              {"btnCancel", "取消", [this] { cancel(); }, false},
+                              {"btnDelete", "删除", [this] { remove(); }},
+                              {"btnUndo", "取消收费", [this] { undo(); }},
+                              {"btnReadings", "修改水电刻度", [this] { changeReadings(); }},
+                              {"btnReprint", "补打收费单", [this] { reprint(false); }},
+                              {"btnReprint2", "补打收费单2", [this] { reprint(true); }},
+                          },
+                          [this] { showHelp(this, help::kCorrections); });
 }
 
 void TfrmSf1::setupGrid() {
     using C = ColumnFormat;
     model_ = new QueryModel(grid_);
     grid_->setModel(model_);
+    query_ = std::make_unique<GridQuery>(*grid_, *model_, *dm_.db(), prompt_,
+                                         [this] { showCurrentRow(); });
+    layout_ = std::make_unique<GridLayoutKeeper>(
+        *this, *grid_, dm_.layoutDb(),
+        LayoutKey{kFormName, QStringLiteral("grid"), dm_.session().operatorName});
     QList<GridColumn> columns = {{"dj_h", "单号", C::Text, 90},
                                  {"fw_code", "房号", C::Text, 80},
                                  {"lxr", "客户名称", C::Text, 70},
@@ -234,18 +171,14 @@ void TfrmSf1::setupGrid() {
 }
 
 void TfrmSf1::setupMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("popupMenu"));
-    auto add = [this, menu](const char* name, const char* caption, auto slot) {
-        QAction* a = menu->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, slot);
-    };
-    add("actEdit", "编辑数据", [this] { edit(); });
-    add("actDelete", "删除数据", [this] { remove(); });
-    add("actAudit", "数据审核", [this] { markAudit(true); });
-    add("actUnaudit", "取消审核", [this] { markAudit(false); });
-    add("actColumns", "定义显示字段", [this] { defineColumns(); });
+    QMenu* menu = buildPopupMenu(
+        this, {
+                  {"actEdit", "编辑数据", [this] { edit(); }},
+                  {"actDelete", "删除数据", [this] { remove(); }},
+                  {"actAudit", "数据审核", [this] { markAudit(true); }},
+                  {"actUnaudit", "取消审核", [this] { markAudit(false); }},
+                  {"actColumns", "定义显示字段", [this] { layout_->defineColumns(prompt_); }},
+              });
     grid_->setPopupMenu(menu);
     form_->setPopupMenu(menu, buttons_.value(QStringLiteral("btnEdit")));
 }
@@ -256,26 +189,16 @@ void TfrmSf1::search() {
                                                                  searchCode_->text().trimmed(),
                                                                  year_->value(), month_->value())
                                   : charge_correction::documentQuery(documentNumber_);
-    runQuery(q.sql, q.values);
+    query_->run(q.sql, q.values);
 }
 
 void TfrmSf1::showAll() {
     const charge_correction::Query q = charge_correction::allQuery();
-    runQuery(q.sql, q.values);
-}
-
-void TfrmSf1::runQuery(const QString& sql, const QVariantList& values) {
-    lastSql_ = sql;
-    lastValues_ = values;
-    reloadGrid(*grid_, *model_, *dm_.db(), prompt_, sql, values);
-    showCurrentRow();
+    query_->run(q.sql, q.values);
 }
 
 std::optional<Row> TfrmSf1::currentBill() const {
-    const int row = grid_->currentSourceRow();
-    if (row < 0)
-        return std::nullopt;
-    return model_->row(row);
+    return query_->currentRow();
 }
 
 bool TfrmSf1::passes(int action) {
@@ -340,11 +263,8 @@ void TfrmSf1::save() {
         return;
     }
     form_->leaveEdit();
-    runQuery(lastSql_, lastValues_);
-    if (const int row = rowWithId(*model_, editingId_); row >= 0)
-        grid_->selectSourceRow(row);
+    query_->rerunAt(editingId_);
     editingId_ = 0;
-    showCurrentRow();
 }
 
 void TfrmSf1::cancel() {
@@ -359,7 +279,7 @@ void TfrmSf1::remove() {
         return;
     prompt_.show(charge_correction::deleteBill(*dm_.db(), dm_.session(), dm_.clock(),
                                                currentBill()->integer(QStringLiteral("id"))));
-    runQuery(lastSql_, lastValues_);
+    query_->rerun();
 }
 
 void TfrmSf1::undo() {
@@ -367,7 +287,7 @@ void TfrmSf1::undo() {
         return;
     prompt_.show(charge_correction::undoCollection(*dm_.db(), dm_.session(), dm_.clock(),
                                                    currentBill()->integer(QStringLiteral("id"))));
-    runQuery(lastSql_, lastValues_);
+    query_->rerun();
 }
 
 void TfrmSf1::changeReadings() {
@@ -375,12 +295,8 @@ void TfrmSf1::changeReadings() {
         return;
     const std::optional<Row> bill = currentBill();
     TfrmEdit_sdkd dialog(dm_, prompt_, *bill, this);
-    if (execCentred(dialog, this); dialog.result() == QDialog::Accepted) {
-        runQuery(lastSql_, lastValues_);
-        if (const int row = rowWithId(*model_, bill->integer(QStringLiteral("id"))); row >= 0)
-            grid_->selectSourceRow(row);
-        showCurrentRow();
-    }
+    if (execCentred(dialog, this); dialog.result() == QDialog::Accepted)
+        query_->rerunAt(bill->integer(QStringLiteral("id")));
 }
 
 void TfrmSf1::reprint(bool second) {
@@ -401,9 +317,7 @@ void TfrmSf1::markAudit(bool on) {
     prompt_.show(
         on ? audit::mark(*dm_.db(), dm_.session(), dm_.clock(), QStringLiteral("cb"), id)
            : audit::cancel(*dm_.db(), dm_.session(), dm_.clock(), QStringLiteral("cb"), id));
-    runQuery(lastSql_, lastValues_);
-    if (const int row = rowWithId(*model_, id); row >= 0)
-        grid_->selectSourceRow(row);
+    query_->rerunAt(id);
 }
 
 void TfrmSf1::open(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent,

@@ -5,12 +5,14 @@
 
 #include <QDialog>
 #include <QHash>
-#include <QVariantList>
+#include <memory>
 #include <optional>
 
 class BillFeeBox;
 class DataGrid;
 class FileDialogs;
+class GridLayoutKeeper;
+class GridQuery;
 class Prompt;
 class QLineEdit;
 class QPushButton;
@@ -35,17 +37,12 @@ public:
     void search();
     void showAll();
 
-protected:
-    void done(int result) override;
-
 private:
     QWidget* buildSearch();
     QWidget* buildInputBox();
     QWidget* buildButtons();
     void setupGrid();
     void setupMenu();
-    QPushButton* button(const char* name, const QString& caption);
-    void runQuery(const QString& sql, const QVariantList& values);
     std::optional<Row> currentBill() const;
     bool passes(int action);
     void showCurrentRow();
@@ -60,8 +57,6 @@ private:
     void changeReadings();
     void reprint(bool second);
     void markAudit(bool on);
-    void defineColumns();
-    void saveLayout();
 
     TDM& dm_;
     Prompt& prompt_;
@@ -78,7 +73,6 @@ private:
     QLineEdit* searchRoom_ = nullptr;
     QLineEdit* searchCode_ = nullptr;
     qint64 editingId_ = 0;
-    QString lastSql_;
-    QVariantList lastValues_;
-    bool layoutSaved_ = false;
+    std::unique_ptr<GridQuery> query_;
+    std::unique_ptr<GridLayoutKeeper> layout_;
 };

@@ -1,5 +1,6 @@
 #include "fee_windows.h"
 
+#include "action_row.h"
 #include "audit.h"
 #include "clock.h"
 #include "collection_prints.h"
@@ -11,6 +12,7 @@
 #include "grid_reload.h"
 #include "help_topics.h"
 #include "help_window.h"
+#include "list_frame.h"
 #include "modal.h"
 #include "print_actions.h"
 #include "prompt.h"
@@ -22,22 +24,12 @@
 #include "tdm.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton* makeButton(QWidget* parent, QHash<QString, QPushButton*>& buttons, const char* name,
-                        const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    buttons.insert(QLatin1String(name), b);
-    return b;
-}
 
 void printDocument(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent, qint64 id) {
     if (id == 0) {
@@ -53,27 +45,18 @@ TfrmBfy::TfrmBfy(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent,
                  QString documentNumber)
     : QDialog(parent), dm_(dm), prompt_(prompt), files_(files),
       documentNumber_(std::move(documentNumber)) {
-    setObjectName(QStringLiteral("TfrmBfy"));
-    setWindowTitle(supplementary_fees::kTitle);
-    setSizeGripEnabled(true);
-    form_ = new RecordForm(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildSearch());
-    auto* middle = new QHBoxLayout;
-    grid_ = new DataGrid(this);
-    grid_->setObjectName(QStringLiteral("grid"));
-    middle->addWidget(grid_, 1);
+    ListFrame frame(*this, QStringLiteral("TfrmBfy"), supplementary_fees::kTitle);
+    form_ = frame.form();
+    frame.addRow(buildSearch());
+    grid_ = frame.addGrid();
     box_ = new FeeDocumentBox(dm_, fields_, prompt_, this);
     connect(box_->pickButton(), &QPushButton::clicked, this, &TfrmBfy::pickRoom);
     form_->addInput(box_);
-    middle->addWidget(box_);
-    layout->addLayout(middle, 1);
-    layout->addWidget(buildButtons());
+    frame.addBeside(box_);
+    frame.addRow(buildButtons());
     setupGrid();
     setupMenu();
-    form_->addBrowse(grid_);
-    form_->setCancelButton(buttons_.value(QStringLiteral("btnCancel")));
-    EnterNavigator::install(this);
+    frame.finish(buttons_);
     search();
 }
 
@@ -101,44 +84,25 @@ QWidget* TfrmBfy::buildSearch() {
 }
 
 QWidget* TfrmBfy::buildButtons() {
-    auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    const struct {
-        const char* name;
-        const char* caption;
-        void (TfrmBfy::*slot)();
-        bool browse;
-    } actions[] = {
-        {"btnAdd", "新增", &TfrmBfy::add, true},
-        {"btnEdit", "编辑", &TfrmBfy::edit, true},
-        {"btnDelete", "删除", &TfrmBfy::remove, true},
-        {"btnSave", "保存", &TfrmBfy::save, false},
-        {"btnCancel", "取消", &TfrmBfy::cancel, false},
-        {"btnExport", "导出", &TfrmBfy::exportRows, true},
-        {"btnPrint", "普通收费单", &TfrmBfy::print, true},
-    };
-    for (const auto& a : actions) {
-        QPushButton* b = makeButton(this, buttons_, a.name, a.caption);
-        connect(b, &QPushButton::clicked, this, a.slot);
-        row->addWidget(b);
-        if (a.browse)
-            form_->addBrowse(b);
-        else
-            form_->addInput(b);
-    }
-    row->addStretch(1);
-    auto* help = new QLabel(QStringLiteral("<a href=\"help\">查看帮助</a>"), bar);
-    help->setObjectName(QStringLiteral("lblHelp"));
-    connect(help, &QLabel::linkActivated, this, [this] { showHelp(this, help::kSupplementary); });
-    row->addWidget(help);
-    return bar;
+    return buildActionRow(this, *form_, buttons_,
+                          {
+                              {"btnAdd", "新增", [this] { add(); }},
+                              {"btnEdit", "编辑", [this] { edit(); }},
+                              {"btnDelete", "删除", [this] { remove(); }},
+                              {"btnSave", "保存", [this] { save(); }, false},
+                              {"btnCancel", "取消", [this] { cancel(); }, false},
+                              {"btnExport", "导出", [this] { exportRows(); }},
+                              {"btnPrint", "普通收费单", [this] { print(); }},
+                          },
+                          [this] { showHelp(this, help::kSupplementary); });
 }
 
 void TfrmBfy::setupGrid() {
     using C = ColumnFormat;
     model_ = new QueryModel(grid_);
     grid_->setModel(model_);
+    query_ = std::make_unique<GridQuery>(*grid_, *model_, *dm_.db(), prompt_,
+                                         [this] { showCurrentRow(); });
     grid_->setColumns({{"dj_h", "单号", C::Text, 90},
                        {"expand9", "收费日期", C::Date, 85},
                        {"code", "房号", C::Text, 80},
@@ -165,18 +129,14 @@ void TfrmBfy::setupGrid() {
 }
 
 void TfrmBfy::setupMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("popupMenu"));
-    auto add = [this, menu](const char* name, const char* caption, auto slot) {
-        QAction* a = menu->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, slot);
-    };
-    add("actEdit", "编辑", [this] { edit(); });
-    add("actDelete", "删除", [this] { remove(); });
-    add("actExport", "用Excel导出数据", [this] { grid_->requestExport(); });
-    add("actAudit", "数据审核,只许本人操作", [this] { markAudit(true); });
-    add("actUnaudit", "取消审核,大家可修改数据", [this] { markAudit(false); });
+    QMenu* menu = buildPopupMenu(
+        this, {
+                  {"actEdit", "编辑", [this] { edit(); }},
+                  {"actDelete", "删除", [this] { remove(); }},
+                  {"actExport", "用Excel导出数据", [this] { grid_->requestExport(); }},
+                  {"actAudit", "数据审核,只许本人操作", [this] { markAudit(true); }},
+                  {"actUnaudit", "取消审核,大家可修改数据", [this] { markAudit(false); }},
+              });
     grid_->setPopupMenu(menu);
     form_->setPopupMenu(menu, buttons_.value(QStringLiteral("btnAdd")));
 }
@@ -184,7 +144,7 @@ void TfrmBfy::setupMenu() {
 void TfrmBfy::search() {
     if (!documentNumber_.isEmpty()) {
         const supplementary_fees::Query q = supplementary_fees::documentQuery(documentNumber_);
-        runQuery(q.sql, q.values);
+        query_->run(q.sql, q.values);
         return;
     }
     QString refusal;
@@ -195,21 +155,13 @@ void TfrmBfy::search() {
         prompt_.warning(refusal);
         return;
     }
-    runQuery(q->sql, q->values);
+    query_->run(q->sql, q->values);
 }
 
-void TfrmBfy::runQuery(const QString& sql, const QVariantList& values) {
-    lastSql_ = sql;
-    lastValues_ = values;
-    reloadGrid(*grid_, *model_, *dm_.db(), prompt_, sql, values);
-    showCurrentRow();
-}
+TfrmBfy::~TfrmBfy() = default;
 
 std::optional<Row> TfrmBfy::current() const {
-    const int row = grid_->currentSourceRow();
-    if (row < 0)
-        return std::nullopt;
-    return model_->row(row);
+    return query_->currentRow();
 }
 
 void TfrmBfy::showCurrentRow() {
@@ -219,12 +171,6 @@ void TfrmBfy::showCurrentRow() {
         fields_.load(*document);
     else
         fields_.clear();
-}
-
-void TfrmBfy::select(qint64 id) {
-    if (const int row = rowWithId(*model_, id); row >= 0)
-        grid_->selectSourceRow(row);
-    showCurrentRow();
 }
 
 void TfrmBfy::add() {
@@ -269,8 +215,7 @@ void TfrmBfy::save() {
     }
     form_->leaveEdit();
     editingId_ = 0;
-    runQuery(lastSql_, lastValues_);
-    select(saved.id);
+    query_->rerunAt(saved.id);
 }
 
 void TfrmBfy::cancel() {
@@ -290,7 +235,7 @@ void TfrmBfy::remove() {
         return;
     prompt_.show(supplementary_fees::remove(*dm_.db(), dm_.session(), dm_.clock(),
                                             document->integer(QStringLiteral("id"))));
-    runQuery(lastSql_, lastValues_);
+    query_->rerun();
 }
 
 void TfrmBfy::exportRows() {
@@ -309,8 +254,7 @@ void TfrmBfy::markAudit(bool on) {
     prompt_.show(
         on ? audit::mark(*dm_.db(), dm_.session(), dm_.clock(), QStringLiteral("bfy"), id)
            : audit::cancel(*dm_.db(), dm_.session(), dm_.clock(), QStringLiteral("bfy"), id));
-    runQuery(lastSql_, lastValues_);
-    select(id);
+    query_->rerunAt(id);
 }
 
 void TfrmBfy::open(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent,
@@ -328,7 +272,7 @@ TfrmBfy1::TfrmBfy1(TDM& dm, Prompt& prompt, FileDialogs& files, qint64 roomId, Q
     box_->pickButton()->hide();
     layout->addWidget(box_);
     auto* row = new QHBoxLayout;
-    QHash<QString, QPushButton*> buttons;
+    ButtonTable buttons;
     row->addStretch(1);
     const struct {
         const char* name;
@@ -338,7 +282,8 @@ TfrmBfy1::TfrmBfy1(TDM& dm, Prompt& prompt, FileDialogs& files, qint64 roomId, Q
                    {"btnAdd", "新增", &TfrmBfy1::add},
                    {"btnPrint", "普通收费单", &TfrmBfy1::print}};
     for (const auto& a : actions) {
-        QPushButton* b = makeButton(this, buttons, a.name, a.caption);
+        QPushButton* b =
+            makeFormButton(this, buttons, QLatin1String(a.name), QString::fromUtf8(a.caption));
         connect(b, &QPushButton::clicked, this, a.slot);
         row->addWidget(b);
     }

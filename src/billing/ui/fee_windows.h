@@ -5,13 +5,14 @@
 
 #include <QDialog>
 #include <QHash>
-#include <QVariantList>
+#include <memory>
 #include <optional>
 
 class DataGrid;
 class DateEdit;
 class FeeDocumentBox;
 class FileDialogs;
+class GridQuery;
 class Prompt;
 class QLineEdit;
 class QPushButton;
@@ -29,6 +30,7 @@ public:
     // Modal and centred; with a document number (the journal) it lists that one only.
     static void open(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent,
                      const QString& documentNumber = {});
+    ~TfrmBfy() override;
 
     void search();
 
@@ -37,10 +39,8 @@ private:
     QWidget* buildButtons();
     void setupGrid();
     void setupMenu();
-    void runQuery(const QString& sql, const QVariantList& values);
     std::optional<Row> current() const;
     void showCurrentRow();
-    void select(qint64 id);
 
     void add();
     void pickRoom();
@@ -67,8 +67,7 @@ private:
     QLineEdit* searchRoom_ = nullptr;
     QLineEdit* searchClient_ = nullptr;
     qint64 editingId_ = 0;
-    QString lastSql_;
-    QVariantList lastValues_;
+    std::unique_ptr<GridQuery> query_;
 };
 
 // The same entry for one room, opened from the room list: a new document at

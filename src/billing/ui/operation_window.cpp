@@ -1,19 +1,19 @@
 #include "operation_window.h"
 
+#include "action_row.h"
 #include "batch_print_window.h"
 #include "building_codes.h"
 #include "building_strip.h"
 #include "clock.h"
 #include "collection.h"
 #include "data_grid.h"
-#include "enter_navigator.h"
-#include "fields_dialog.h"
 #include "grid_export.h"
-#include "grid_layout_store.h"
+#include "grid_layout_keeper.h"
 #include "grid_reload.h"
 #include "help_topics.h"
 #include "help_window.h"
 #include "list_completer.h"
+#include "list_frame.h"
 #include "lookups.h"
 #include "meter_boxes.h"
 #include "modal.h"
@@ -30,7 +30,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -68,64 +67,25 @@ QSpinBox* spin(QWidget* parent, const char* name, int from, int to) {
 
 TfrmOperation::TfrmOperation(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent)
     : QDialog(parent), dm_(dm), prompt_(prompt), files_(files) {
-    setObjectName(kFormName);
-    setWindowTitle(settlement::kTitle);
-    setSizeGripEnabled(true);
-    form_ = new RecordForm(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildSearch());
-    strip_ = new BuildingStrip(this);
-    strip_->setObjectName(QStringLiteral("buildingStrip"));
-    strip_->setBuildings(buildingCodes(*dm_.db()));
-    connect(strip_, &BuildingStrip::buildingChosen, this, [this](const QString& building) {
+    ListFrame frame(*this, kFormName, settlement::kTitle);
+    form_ = frame.form();
+    frame.addRow(buildSearch());
+    strip_ = frame.addBuildingStrip([this](const QString& building) {
         const collection::Query q = collection::buildingQuery(building);
-        runQuery(q.sql, q.values);
+        query_->run(q.sql, q.values);
     });
-    form_->addBrowse(strip_);
-    layout->addWidget(strip_);
-    auto* middle = new QHBoxLayout;
-    grid_ = new DataGrid(this);
-    grid_->setObjectName(QStringLiteral("grid"));
-    middle->addWidget(grid_, 1);
-    middle->addWidget(buildInputBox(), 0, Qt::AlignTop);
-    layout->addLayout(middle, 1);
-    layout->addWidget(buildButtons());
+    strip_->setBuildings(buildingCodes(*dm_.db()));
+    grid_ = frame.addGrid();
+    frame.addBeside(buildInputBox(), Qt::AlignTop);
+    frame.addRow(buildButtons());
     setupGrid();
     setupMenu();
-    form_->addBrowse(grid_);
-    form_->setCancelButton(buttons_.value(QStringLiteral("btnCancel")));
-    EnterNavigator::install(this);
+    frame.finish(buttons_);
     showAll();
-    if (GridLayoutStore store(dm_.layoutDb()); store.available())
-        grid_->applyLayout(store, {kFormName, QStringLiteral("grid"), dm_.session().operatorName});
+    layout_->apply();
 }
 
-TfrmOperation::~TfrmOperation() {
-    saveLayout();
-}
-
-void TfrmOperation::done(int result) {
-    saveLayout();
-    QDialog::done(result);
-}
-
-void TfrmOperation::saveLayout() {
-    if (layoutSaved_)
-        return;
-    layoutSaved_ = true;
-    GridLayoutStore store(dm_.layoutDb());
-    if (store.available())
-        grid_->saveLayout(store, {kFormName, QStringLiteral("grid"), dm_.session().operatorName});
-}
-
-void TfrmOperation::defineColumns() {
-    const LayoutKey key{kFormName, QStringLiteral("grid"), dm_.session().operatorName};
-    GridLayoutStore store(dm_.layoutDb());
-    TfrmFields dialog(store, key, grid_->layoutColumns(), prompt_, this);
-    dialog.exec();
-    if (store.available())
-        grid_->applyLayout(store, key);
-}
+TfrmOperation::~TfrmOperation() = default;
 
 QWidget* TfrmOperation::buildSearch() {
     auto* box = new SearchStrip(this);
@@ -155,7 +115,7 @@ QWidget* TfrmOperation::buildInputBox() {
         fields_.add(QLatin1String(column), edit);
         return edit;
     };
-    auto* pick = button("btnPick", QStringLiteral("选"));
+    auto* pick = makeFormButton(this, buttons_, QStringLiteral("btnPick"), QStringLiteral("选"));
     pick->setFixedWidth(pick->fontMetrics().horizontalAdvance(pick->text()) + 20);
     connect(pick, &QPushButton::clicked, this, &TfrmOperation::pickRoom);
     auto* room = new QHBoxLayout;
@@ -190,59 +150,35 @@ QWidget* TfrmOperation::buildInputBox() {
     return box;
 }
 
-QPushButton* TfrmOperation::button(const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    buttons_.insert(QLatin1String(name), b);
-    return b;
-}
-
 QWidget* TfrmOperation::buildButtons() {
-    auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    struct Action {
-        const char* name;
-        const char* caption;
-        std::function<void()> run;
-        bool browse;
-    };
-    const Action actions[] = {
-        {"btnAdd", "新增抄表", [this] { add(); }, true},
-        {"btnEdit", "编辑", [this] { edit(); }, true},
-        {"btnDelete", "删除", [this] { remove(); }, true},
-        {"btnSave", "保存", [this] { save(); }, false},
-        {"btnCancel", "取消", [this] { cancel(); }, false},
-        {"btnLock", "抄表数据加锁", [this] { lockAll(); }, true},
-        {"btnNotices", "打印通知单",
-         [this] { TfrmPl_dysfd::open(dm_, prompt_, files_, batch_prints::Kind::Notice, this); },
-         true},
-        {"btnNotice", "单个通知单", [this] { printNotice(); }, true},
-        {"btnExport", "导出数据", [this] { grid_->requestExport(); }, true},
-    };
-    for (const Action& a : actions) {
-        QPushButton* b = button(a.name, QString::fromUtf8(a.caption));
-        if (a.run)
-            connect(b, &QPushButton::clicked, this, a.run);
-        row->addWidget(b);
-        if (a.browse)
-            form_->addBrowse(b);
-        else
-            form_->addInput(b);
-    }
-    row->addStretch(1);
-    auto* help = new QLabel(QStringLiteral("<a href=\"help\">查看帮助</a>"), bar);
-    help->setObjectName(QStringLiteral("lblHelp"));
-    connect(help, &QLabel::linkActivated, this, [this] { showHelp(this, help::kSettlement); });
-    row->addWidget(help);
-    return bar;
+    return buildActionRow(this, *form_, buttons_,
+                          {
+                              {"btnAdd", "新增抄表", [this] { add(); }},
+                              {"btnEdit", "编辑", [this] { edit(); }},
+                              {"btnDelete", "删除", [this] { remove(); }},
+                              {"btnSave", "保存", [this] { save(); }, false},
+                              {"btnCancel", "取消", [this] { cancel(); }, false},
+                              {"btnLock", "抄表数据加锁", [this] { lockAll(); }},
+                              {"btnNotices", "打印通知单",
+                               [this] {
+                                   TfrmPl_dysfd::open(dm_, prompt_, files_,
+                                                      batch_prints::Kind::Notice, this);
+                               }},
+                              {"btnNotice", "单个通知单", [this] { printNotice(); }},
+                              {"btnExport", "导出数据", [this] { grid_->requestExport(); }},
+                          },
+                          [this] { showHelp(this, help::kSettlement); });
 }
 
 void TfrmOperation::setupGrid() {
     using C = ColumnFormat;
     model_ = new QueryModel(grid_);
     grid_->setModel(model_);
+    query_ = std::make_unique<GridQuery>(*grid_, *model_, *dm_.db(), prompt_,
+                                         [this] { showCurrentRow(); });
+    layout_ = std::make_unique<GridLayoutKeeper>(
+        *this, *grid_, dm_.layoutDb(),
+        LayoutKey{kFormName, QStringLiteral("grid"), dm_.session().operatorName});
     const FieldNames& names = dm_.settings().fields;
     QList<GridColumn> columns = {
         {"dj_h", "单号", C::Text, 90},          {"fw_code", "房号", C::Text, 80},
@@ -269,44 +205,23 @@ void TfrmOperation::setupGrid() {
 }
 
 void TfrmOperation::setupMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("popupMenu"));
-    QAction* columns = menu->addAction(QStringLiteral("自定义显示字段"));
-    columns->setObjectName(QStringLiteral("actColumns"));
-    connect(columns, &QAction::triggered, this, &TfrmOperation::defineColumns);
-    grid_->setPopupMenu(menu);
+    grid_->setPopupMenu(buildPopupMenu(
+        this, {{"actColumns", "自定义显示字段", [this] { layout_->defineColumns(prompt_); }}}));
 }
 
 void TfrmOperation::search() {
     const collection::Query q =
         collection::listQuery(searchRoom_->text().trimmed(), searchClient_->text().trimmed());
-    runQuery(q.sql, q.values);
+    query_->run(q.sql, q.values);
 }
 
 void TfrmOperation::showAll() {
     const collection::Query q = collection::allQuery();
-    runQuery(q.sql, q.values);
-}
-
-void TfrmOperation::runQuery(const QString& sql, const QVariantList& values) {
-    lastSql_ = sql;
-    lastValues_ = values;
-    reloadGrid(*grid_, *model_, *dm_.db(), prompt_, sql, values);
-    showCurrentRow();
-}
-
-void TfrmOperation::reloadAt(qint64 id) {
-    runQuery(lastSql_, lastValues_);
-    if (const int row = rowWithId(*model_, id); row >= 0)
-        grid_->selectSourceRow(row);
-    showCurrentRow();
+    query_->run(q.sql, q.values);
 }
 
 std::optional<Row> TfrmOperation::currentBill() const {
-    const int row = grid_->currentSourceRow();
-    if (row < 0)
-        return std::nullopt;
-    return model_->row(row);
+    return query_->currentRow();
 }
 
 void TfrmOperation::showCurrentRow() {

@@ -6,12 +6,14 @@
 
 #include <QDialog>
 #include <QHash>
-#include <QVariantList>
+#include <memory>
 #include <optional>
 
 class BuildingStrip;
 class DataGrid;
 class FileDialogs;
+class GridLayoutKeeper;
+class GridQuery;
 class MeterBoxes;
 class Prompt;
 class QLineEdit;
@@ -35,18 +37,12 @@ public:
     void search();
     void showAll();
 
-protected:
-    void done(int result) override;
-
 private:
     QWidget* buildSearch();
     QWidget* buildInputBox();
     QWidget* buildButtons();
     void setupGrid();
     void setupMenu();
-    QPushButton* button(const char* name, const QString& caption);
-    void runQuery(const QString& sql, const QVariantList& values);
-    void reloadAt(qint64 id);
     std::optional<Row> currentBill() const;
     void showCurrentRow();
     void showBill(const Row& bill);
@@ -63,8 +59,6 @@ private:
     void remove();
     void lockAll();
     void printNotice();
-    void defineColumns();
-    void saveLayout();
 
     TDM& dm_;
     Prompt& prompt_;
@@ -84,7 +78,6 @@ private:
     bool adding_ = false;
     qint64 editingId_ = 0;
     bool settingFields_ = false; // no prefill while the window fills its own boxes
-    QString lastSql_;
-    QVariantList lastValues_;
-    bool layoutSaved_ = false;
+    std::unique_ptr<GridQuery> query_;
+    std::unique_ptr<GridLayoutKeeper> layout_;
 };

@@ -4,6 +4,7 @@
 #include "collection.h"
 #include "collection_prints.h"
 #include "data_grid.h"
+#include "grid_reload.h"
 #include "meter_boxes.h"
 #include "print_actions.h"
 #include "prompt.h"
@@ -108,7 +109,7 @@ void TfrmOperation::save() {
         return;
     }
     cancel();
-    reloadAt(saved.id);
+    query_->rerunAt(saved.id);
 }
 
 void TfrmOperation::cancel() {
@@ -131,7 +132,7 @@ void TfrmOperation::remove() {
         return;
     prompt_.show(
         settlement::deleteReading(*dm_.db(), dm_.session(), dm_.clock(), bill->integer(kId)));
-    runQuery(lastSql_, lastValues_);
+    query_->rerun();
 }
 
 void TfrmOperation::lockAll() {
@@ -145,7 +146,7 @@ void TfrmOperation::lockAll() {
         ids.push_back(model_->row(r).integer(kId));
     const qint64 current = currentBill() ? currentBill()->integer(kId) : 0;
     prompt_.show(settlement::lockAll(*dm_.db(), dm_.session(), dm_.clock(), ids));
-    reloadAt(current);
+    query_->rerunAt(current);
 }
 
 void TfrmOperation::printNotice() {

@@ -1,12 +1,13 @@
 #include "baseinfo_window.h"
 
+#include "action_row.h"
 #include "clock.h"
 #include "data_grid.h"
 #include "date_edit.h"
-#include "enter_navigator.h"
 #include "grid_export.h"
 #include "help_topics.h"
 #include "help_window.h"
+#include "list_frame.h"
 #include "number_edit.h"
 #include "query_model.h"
 #include "read_only_box.h"
@@ -24,7 +25,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -60,14 +60,11 @@ TfrmBaseinfo::TfrmBaseinfo(TDM& dm, Prompt& prompt, QWidget* parent, Options opt
     : QDialog(parent), dm_(dm), prompt_(prompt), code_(dm.session().functionCode),
       kind_(requireKind(code_)), page_(page(code_)), options_(std::move(options)),
       ctr_(*dm.db(), dm.clock()) {
-    setObjectName(QStringLiteral("TfrmBaseinfo"));
     // The kind's title is the function title of its code, also when a window
     // other than the dispatcher opened the editor.
-    setWindowTitle(kind_.title);
-    setSizeGripEnabled(true);
+    ListFrame frame(*this, QStringLiteral("TfrmBaseinfo"), kind_.title);
     chooseRoom_ = [this] { return TfrmSel_fw::choose(dm_, prompt_, this); };
-    build();
-    EnterNavigator::install(this);
+    build(frame);
     // The type box must name the type of the row shown in browse mode too.
     reloadTypes();
     refresh();
@@ -90,16 +87,12 @@ void TfrmBaseinfo::restoreFunctionCode() {
     restored_ = true;
 }
 
-void TfrmBaseinfo::build() {
-    form_ = new RecordForm(this);
-    auto* layout = new QVBoxLayout(this);
+void TfrmBaseinfo::build(ListFrame& frame) {
+    form_ = frame.form();
     if (page_.search != Search::None)
-        layout->addWidget(buildSearch());
+        frame.addRow(buildSearch());
 
-    auto* middle = new QHBoxLayout;
-    grid_ = new DataGrid(this);
-    grid_->setObjectName(QStringLiteral("grid"));
-    middle->addWidget(grid_, 1);
+    grid_ = frame.addGrid();
     auto* right = new QVBoxLayout;
     right->addWidget(buildInputBox());
     if (!page_.note.isEmpty()) {
@@ -110,14 +103,12 @@ void TfrmBaseinfo::build() {
         right->addWidget(note);
     }
     right->addStretch(1);
-    middle->addLayout(right);
-    layout->addLayout(middle, 1);
-    layout->addWidget(buildButtons());
+    frame.addBeside(right);
+    frame.addRow(buildButtons());
 
     setupGrid();
     setupMenu();
-    form_->addBrowse(grid_);
-    form_->setCancelButton(buttons_.value(QStringLiteral("btnCancel")));
+    frame.finish(buttons_);
 }
 
 QWidget* TfrmBaseinfo::buildSearch() {
@@ -216,7 +207,8 @@ QWidget* TfrmBaseinfo::buildInputBox() {
         } else if (field.kind == FieldKind::Room && field.column == QLatin1String("code")) {
             auto* row = new QHBoxLayout;
             row->addWidget(editor, 1);
-            QPushButton* pick = button(QStringLiteral("btnPickRoom"), QStringLiteral("选"));
+            QPushButton* pick =
+                makeFormButton(this, buttons_, QStringLiteral("btnPickRoom"), QStringLiteral("选"));
             pick->setFixedWidth(pick->fontMetrics().horizontalAdvance(QStringLiteral("选")) + 24);
             connect(pick, &QPushButton::clicked, this, &TfrmBaseinfo::pickRoom);
             row->addWidget(pick);
@@ -239,61 +231,30 @@ QWidget* TfrmBaseinfo::buildInputBox() {
     return box;
 }
 
-QPushButton* TfrmBaseinfo::button(const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    buttons_.insert(name, b);
-    return b;
+QWidget* TfrmBaseinfo::buildButtons() {
+    std::vector<FormAction> actions = {
+        {"btnAdd", "新增", [this] { add(); }},
+        {"btnEdit", "编辑", [this] { edit(); }},
+        {"btnDelete", "删除", [this] { remove(); }},
+        {"btnSave", "保存", [this] { save(); }, false},
+        {"btnCancel", "取消", [this] { cancel(); }, false},
+    };
+    for (const Button& b : page_.buttons)
+        actions.push_back({b.name, b.caption, pageAction(b.name)});
+    const bool money = code_ == 4 || code_ == 17 || code_ == 84;
+    return buildActionRow(this, *form_, buttons_, actions, [this, money] {
+        showHelp(this, money ? help::kIncomeExpense : help::kMasterData);
+    });
 }
 
-QWidget* TfrmBaseinfo::buildButtons() {
-    auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    struct Action {
-        const char* name;
-        const char* caption;
-        void (TfrmBaseinfo::*slot)();
-        bool browse;
-    };
-    const Action common[] = {
-        {"btnAdd", "新增", &TfrmBaseinfo::add, true},
-        {"btnEdit", "编辑", &TfrmBaseinfo::edit, true},
-        {"btnDelete", "删除", &TfrmBaseinfo::remove, true},
-        {"btnSave", "保存", &TfrmBaseinfo::save, false},
-        {"btnCancel", "取消", &TfrmBaseinfo::cancel, false},
-    };
-    for (const Action& a : common) {
-        QPushButton* b = button(QLatin1String(a.name), QString::fromUtf8(a.caption));
-        connect(b, &QPushButton::clicked, this, a.slot);
-        row->addWidget(b);
-        if (a.browse)
-            form_->addBrowse(b);
-        else
-            form_->addInput(b);
-    }
-    for (const Button& pageButton : page_.buttons) {
-        QPushButton* b = button(pageButton.name, pageButton.caption);
-        row->addWidget(b);
-        form_->addBrowse(b);
-        if (pageButton.name == QLatin1String("btnOffset"))
-            connect(b, &QPushButton::clicked, this, &TfrmBaseinfo::offsetDeposit);
-        else if (pageButton.name == QLatin1String("btnAudit"))
-            connect(b, &QPushButton::clicked, this, [this] { auditRow(true); });
-        else if (pageButton.name == QLatin1String("btnCancelAudit"))
-            connect(b, &QPushButton::clicked, this, [this] { auditRow(false); });
-        else
-            connect(b, &QPushButton::clicked, this, &TfrmBaseinfo::print);
-    }
-    row->addStretch(1);
-    auto* help = new QLabel(QStringLiteral("<a href=\"help\">查看帮助</a>"), bar);
-    help->setObjectName(QStringLiteral("lblHelp"));
-    const bool money = code_ == 4 || code_ == 17 || code_ == 84;
-    connect(help, &QLabel::linkActivated, this,
-            [this, money] { showHelp(this, money ? help::kIncomeExpense : help::kMasterData); });
-    row->addWidget(help);
-    return bar;
+std::function<void()> TfrmBaseinfo::pageAction(const QString& name) {
+    if (name == QLatin1String("btnOffset"))
+        return [this] { offsetDeposit(); };
+    if (name == QLatin1String("btnAudit"))
+        return [this] { auditRow(true); };
+    if (name == QLatin1String("btnCancelAudit"))
+        return [this] { auditRow(false); };
+    return [this] { print(); };
 }
 
 void TfrmBaseinfo::setupGrid() {
@@ -312,17 +273,12 @@ void TfrmBaseinfo::setupGrid() {
 }
 
 void TfrmBaseinfo::setupMenu() {
-    menu_ = new QMenu(this);
-    menu_->setObjectName(QStringLiteral("popupMenu"));
-    auto addAction = [this](const char* name, const char* caption, auto slot) {
-        QAction* a = menu_->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, slot);
-    };
-    addAction("actAdd", "新增", &TfrmBaseinfo::add);
-    addAction("actEdit", "编辑", &TfrmBaseinfo::edit);
-    addAction("actDelete", "删除", &TfrmBaseinfo::remove);
-    addAction("actExport", "用Excel导出数据", &TfrmBaseinfo::exportGrid);
+    menu_ = buildPopupMenu(this, {
+                                     {"actAdd", "新增", [this] { add(); }},
+                                     {"actEdit", "编辑", [this] { edit(); }},
+                                     {"actDelete", "删除", [this] { remove(); }},
+                                     {"actExport", "用Excel导出数据", [this] { exportGrid(); }},
+                                 });
     grid_->setPopupMenu(menu_);
     form_->setPopupMenu(menu_, buttons_.value(QStringLiteral("btnAdd")));
 }

@@ -13,6 +13,7 @@
 
 class DataGrid;
 class DateEdit;
+class ListFrame;
 class Prompt;
 class QLineEdit;
 class QMenu;
@@ -56,14 +57,14 @@ public slots:
     void done(int result) override;
 
 private:
-    void build();
+    void build(ListFrame& frame);
     QWidget* buildSearch();
     QWidget* buildInputBox();
     QWidget* buildButtons();
     QWidget* fieldEditor(const baseinfo_pages::Field& field);
     void setupGrid();
     void setupMenu();
-    QPushButton* button(const QString& name, const QString& caption);
+    std::function<void()> pageAction(const QString& buttonName);
 
     void add();
     void edit();

@@ -5,6 +5,7 @@
 #include "date_edit.h"
 #include "grid_reload.h"
 #include "list_completer.h"
+#include "list_frame.h"
 #include "lookups.h"
 #include "modal.h"
 #include "prompt.h"
@@ -34,20 +35,13 @@ template <typename T> T* child(const QWidget* w, const char* name) {
 
 TfrmSel_client::TfrmSel_client(TDM& dm, Prompt& prompt, QWidget* parent)
     : QDialog(parent), dm_(dm), prompt_(prompt) {
-    setObjectName(QStringLiteral("TfrmSel_client"));
-    setWindowTitle(QStringLiteral("客户选择窗体"));
-    setSizeGripEnabled(true);
     if (dm_.regions().isEmpty())
         dm_.loadRegionTable();
-    form_ = new RecordForm(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildSearch());
-    auto* middle = new QHBoxLayout;
-    grid_ = new DataGrid(this);
-    grid_->setObjectName(QStringLiteral("grid"));
-    middle->addWidget(grid_, 1);
-    middle->addWidget(buildQuickAdd());
-    layout->addLayout(middle, 1);
+    ListFrame frame(*this, QStringLiteral("TfrmSel_client"), QStringLiteral("客户选择窗体"));
+    form_ = frame.form();
+    frame.addRow(buildSearch());
+    grid_ = frame.addGrid();
+    frame.addBeside(buildQuickAdd());
     auto* choose = new QPushButton(QStringLiteral("选择客户"), this);
     choose->setObjectName(QStringLiteral("btnChoose"));
     choose->setAutoDefault(false);
@@ -55,7 +49,7 @@ TfrmSel_client::TfrmSel_client(TDM& dm, Prompt& prompt, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(choose);
-    layout->addLayout(buttons);
+    frame.addRow(buttons);
     form_->addBrowse(grid_);
     form_->addBrowse(choose);
     setupGrid();

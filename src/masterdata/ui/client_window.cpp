@@ -1,16 +1,17 @@
 #include "client_window.h"
 
+#include "action_row.h"
 #include "client_import_window.h"
 #include "clients.h"
 #include "data_grid.h"
 #include "date_edit.h"
-#include "enter_navigator.h"
 #include "grid_export.h"
 #include "grid_reload.h"
 #include "guards.h"
 #include "help_topics.h"
 #include "help_window.h"
 #include "list_completer.h"
+#include "list_frame.h"
 #include "lookups.h"
 #include "modal.h"
 #include "photo_files.h"
@@ -28,9 +29,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -38,26 +37,17 @@
 
 TfrmClient::TfrmClient(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent)
     : QDialog(parent), dm_(dm), prompt_(prompt), files_(files) {
-    setObjectName(QStringLiteral("TfrmClient"));
-    setWindowTitle(clients::kTitle);
-    setSizeGripEnabled(true);
     if (dm_.regions().isEmpty())
         dm_.loadRegionTable();
-    form_ = new RecordForm(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildSearch());
-    auto* middle = new QHBoxLayout;
-    grid_ = new DataGrid(this);
-    grid_->setObjectName(QStringLiteral("grid"));
-    middle->addWidget(grid_, 1);
-    middle->addWidget(buildInputBox());
-    layout->addLayout(middle, 1);
-    layout->addWidget(buildButtons());
+    ListFrame frame(*this, QStringLiteral("TfrmClient"), clients::kTitle);
+    form_ = frame.form();
+    frame.addRow(buildSearch());
+    grid_ = frame.addGrid();
+    frame.addBeside(buildInputBox());
+    frame.addRow(buildButtons());
     setupGrid();
     setupMenu();
-    form_->addBrowse(grid_);
-    form_->setCancelButton(buttons_.value(QStringLiteral("btnCancel")));
-    EnterNavigator::install(this);
+    frame.finish(buttons_);
     showAll();
 }
 
@@ -113,7 +103,8 @@ QWidget* TfrmClient::buildInputBox() {
     photo_ = new PhotoLabel(this);
     photo_->setObjectName(QStringLiteral("photo"));
     photoLayout->addWidget(photo_, 0, Qt::AlignHCenter);
-    QPushButton* take = button("btnPhoto", "拍照");
+    QPushButton* take =
+        makeFormButton(this, buttons_, QStringLiteral("btnPhoto"), QStringLiteral("拍照"));
     connect(take, &QPushButton::clicked, this, &TfrmClient::takePhoto);
     photoLayout->addWidget(take);
     photoLayout->addStretch(1);
@@ -126,54 +117,26 @@ QWidget* TfrmClient::buildInputBox() {
     return box;
 }
 
-QPushButton* TfrmClient::button(const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), this);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    buttons_.insert(QLatin1String(name), b);
-    return b;
-}
-
 QWidget* TfrmClient::buildButtons() {
-    auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    struct Action {
-        const char* name;
-        const char* caption;
-        void (TfrmClient::*slot)();
-        bool browse;
-    };
-    const Action actions[] = {
-        {"btnAdd", "新增", &TfrmClient::add, true},
-        {"btnEdit", "编辑", &TfrmClient::edit, true},
-        {"btnDelete", "删除", &TfrmClient::remove, true},
-        {"btnSave", "保存", &TfrmClient::save, false},
-        {"btnCancel", "取消", &TfrmClient::cancel, false},
-        {"btnImport", "客户资料批量导入", &TfrmClient::openImport, true},
-        {"btnHistory", "出租历史", &TfrmClient::openHistory, true},
-    };
-    for (const Action& a : actions) {
-        QPushButton* b = button(a.name, a.caption);
-        connect(b, &QPushButton::clicked, this, a.slot);
-        row->addWidget(b);
-        if (a.browse)
-            form_->addBrowse(b);
-        else
-            form_->addInput(b);
-    }
-    row->addStretch(1);
-    auto* help = new QLabel(QStringLiteral("<a href=\"help\">查看帮助</a>"), bar);
-    help->setObjectName(QStringLiteral("lblHelp"));
-    connect(help, &QLabel::linkActivated, this, [this] { showHelp(this, help::kClients); });
-    row->addWidget(help);
-    return bar;
+    return buildActionRow(this, *form_, buttons_,
+                          {
+                              {"btnAdd", "新增", [this] { add(); }},
+                              {"btnEdit", "编辑", [this] { edit(); }},
+                              {"btnDelete", "删除", [this] { remove(); }},
+                              {"btnSave", "保存", [this] { save(); }, false},
+                              {"btnCancel", "取消", [this] { cancel(); }, false},
+                              {"btnImport", "客户资料批量导入", [this] { openImport(); }},
+                              {"btnHistory", "出租历史", [this] { openHistory(); }},
+                          },
+                          [this] { showHelp(this, help::kClients); });
 }
 
 void TfrmClient::setupGrid() {
     using C = ColumnFormat;
     model_ = new QueryModel(grid_);
     grid_->setModel(model_);
+    query_ = std::make_unique<GridQuery>(*grid_, *model_, *dm_.db(), prompt_,
+                                         [this] { showCurrentRow(); });
     grid_->setColumns({{"name", "客户名称", C::Text, 80},
                        {"zdb", "房号", C::Text, 80},
                        {"expand3", "联系人", C::Text, 70},
@@ -195,38 +158,29 @@ void TfrmClient::setupGrid() {
 }
 
 void TfrmClient::setupMenu() {
-    menu_ = new QMenu(this);
-    menu_->setObjectName(QStringLiteral("popupMenu"));
-    auto addAction = [this](const char* name, const char* caption, auto slot) {
-        QAction* a = menu_->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, slot);
-    };
-    addAction("actAdd", "新增", &TfrmClient::add);
-    addAction("actEdit", "编辑", &TfrmClient::edit);
-    addAction("actDelete", "删除", &TfrmClient::remove);
-    addAction("actExport", "用Excel导出数据", [this] { grid_->requestExport(); });
+    menu_ = buildPopupMenu(this,
+                           {
+                               {"actAdd", "新增", [this] { add(); }},
+                               {"actEdit", "编辑", [this] { edit(); }},
+                               {"actDelete", "删除", [this] { remove(); }},
+                               {"actExport", "用Excel导出数据", [this] { grid_->requestExport(); }},
+                           });
     grid_->setPopupMenu(menu_);
     form_->setPopupMenu(menu_, buttons_.value(QStringLiteral("btnAdd")));
 }
 
 void TfrmClient::showAll() {
     const clients::Query q = clients::listQuery();
-    runQuery(q.sql, q.values);
+    query_->run(q.sql, q.values);
 }
 
 void TfrmClient::search() {
     const clients::Query q =
         clients::listQuery(searchName_->text().trimmed(), searchId_->text().trimmed());
-    runQuery(q.sql, q.values);
+    query_->run(q.sql, q.values);
 }
 
-void TfrmClient::runQuery(const QString& sql, const QVariantList& values) {
-    lastSql_ = sql;
-    lastValues_ = values;
-    reloadGrid(*grid_, *model_, *dm_.db(), prompt_, sql, values);
-    showCurrentRow();
-}
+TfrmClient::~TfrmClient() = default;
 
 void TfrmClient::reloadNames() {
     if (auto* completer = searchName_->findChild<ListCompleter*>())
@@ -240,18 +194,12 @@ qint64 TfrmClient::currentId() const {
 void TfrmClient::showCurrentRow() {
     if (form_->editing())
         return;
-    const int row = grid_->currentSourceRow();
-    if (row < 0)
-        fields_.clear();
+    const std::optional<Row> row = query_->currentRow();
+    if (row)
+        fields_.load(*row);
     else
-        fields_.load(model_->row(row));
-    photo_->showFile(row < 0 ? QString() : model_->row(row).text(QStringLiteral("tp")));
-}
-
-void TfrmClient::select(qint64 id) {
-    if (const int row = rowWithId(*model_, id); row >= 0)
-        grid_->selectSourceRow(row);
-    showCurrentRow();
+        fields_.clear();
+    photo_->showFile(row ? row->text(QStringLiteral("tp")) : QString());
 }
 
 void TfrmClient::fillFromIdNumber() {
@@ -297,8 +245,7 @@ void TfrmClient::save() {
         return;
     }
     form_->leaveEdit();
-    runQuery(lastSql_, lastValues_);
-    select(saved.id);
+    query_->rerunAt(saved.id);
     reloadNames();
 }
 
@@ -321,7 +268,7 @@ void TfrmClient::remove() {
     if (!prompt_.ask(clients::kDeleteQuestion))
         return;
     prompt_.show(clients::remove(*dm_.db(), dm_.session(), dm_.clock(), id));
-    runQuery(lastSql_, lastValues_);
+    query_->rerun();
     reloadNames();
 }
 
@@ -338,13 +285,13 @@ void TfrmClient::takePhoto() {
 
 void TfrmClient::openImport() {
     TfrmClient_dr::open(dm_, prompt_, files_, this);
-    runQuery(lastSql_, lastValues_);
+    query_->rerun();
     reloadNames();
 }
 
 void TfrmClient::openHistory() {
     TfrmGa::open(dm_, prompt_, this);
-    runQuery(lastSql_, lastValues_);
+    query_->rerun();
     reloadNames();
 }
 

@@ -4,9 +4,11 @@
 
 #include <QDialog>
 #include <QHash>
+#include <memory>
 
 class DataGrid;
 class FileDialogs;
+class GridQuery;
 class PhotoLabel;
 class Prompt;
 class QLineEdit;
@@ -21,6 +23,7 @@ class TfrmClient : public QDialog {
     Q_OBJECT
 public:
     TfrmClient(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent = nullptr);
+    ~TfrmClient() override;
 
     // Shows the window modally and centred.
     static void open(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent);
@@ -34,13 +37,10 @@ private:
     QWidget* buildButtons();
     void setupGrid();
     void setupMenu();
-    QPushButton* button(const char* name, const char* caption);
-    void runQuery(const QString& sql, const QVariantList& values);
     void reloadNames();
 
     qint64 currentId() const;
     void showCurrentRow();
-    void select(qint64 id);
     void fillFromIdNumber();
     void add();
     void edit();
@@ -64,6 +64,5 @@ private:
     QLineEdit* searchId_ = nullptr;
     PhotoLabel* photo_ = nullptr;
     qint64 editingId_ = 0;
-    QString lastSql_;
-    QVariantList lastValues_;
+    std::unique_ptr<GridQuery> query_;
 };

@@ -3,6 +3,7 @@
 #include "data_grid.h"
 #include "grid_reload.h"
 #include "like_pattern.h"
+#include "list_frame.h"
 #include "prompt.h"
 #include "query_model.h"
 #include "record_form.h"
@@ -12,22 +13,11 @@
 #include "tdm.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
-
-QPushButton* makeButton(QWidget* parent, QHBoxLayout* row, const QString& name,
-                        const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    row->addWidget(b);
-    return b;
-}
 
 QList<GridColumn> stepColumns() {
     using C = ColumnFormat;
@@ -51,11 +41,9 @@ QList<GridColumn> stepColumns() {
 
 Tfrmzjdz_edit::Tfrmzjdz_edit(TDM& dm, Prompt& prompt, QWidget* parent)
     : QDialog(parent), dm_(dm), prompt_(prompt) {
-    setObjectName(QStringLiteral("Tfrmzjdz_edit"));
-    setWindowTitle(QStringLiteral("设置并查询房屋信息的房租递增情况"));
-    setSizeGripEnabled(true);
-    form_ = new RecordForm(this);
-    auto* layout = new QVBoxLayout(this);
+    ListFrame frame(*this, QStringLiteral("Tfrmzjdz_edit"),
+                    QStringLiteral("设置并查询房屋信息的房租递增情况"));
+    form_ = frame.form();
     auto* searchBox = new SearchStrip(this);
     searchRoom_ = searchBox->addEdit(QStringLiteral("房号："), QStringLiteral("searchRoom"));
     searchInternalCode_ =
@@ -66,37 +54,28 @@ Tfrmzjdz_edit::Tfrmzjdz_edit(TDM& dm, Prompt& prompt, QWidget* parent)
             &QPushButton::clicked, this, [this] { search(true); });
     searchBox->finish();
     form_->addBrowse(searchBox);
-    layout->addWidget(searchBox);
+    frame.addRow(searchBox);
 
-    auto* middle = new QHBoxLayout;
-    grid_ = new DataGrid(this);
-    grid_->setObjectName(QStringLiteral("grid"));
+    grid_ = frame.addGrid();
     model_ = new QueryModel(grid_);
     grid_->setModel(model_);
     grid_->setColumns(stepColumns());
     grid_->setMinimumSize(620, 360);
     connect(grid_, &DataGrid::currentRowChanged, this, &Tfrmzjdz_edit::showRow);
     form_->addBrowse(grid_);
-    middle->addWidget(grid_, 1);
     box_ = new RentStepsBox(QStringLiteral("递增数据修改框"), dm.clock(), prompt, this);
     box_->setObjectName(QStringLiteral("stepsBox"));
     form_->addInput(box_);
-    middle->addWidget(box_);
-    layout->addLayout(middle, 1);
+    frame.addBeside(box_);
 
-    auto* buttons = new QHBoxLayout;
-    auto* edit = makeButton(this, buttons, QStringLiteral("btnEdit"), QStringLiteral("编辑"));
-    auto* save = makeButton(this, buttons, QStringLiteral("btnSave"), QStringLiteral("保存"));
-    auto* cancel = makeButton(this, buttons, QStringLiteral("btnCancel"), QStringLiteral("取消"));
-    connect(edit, &QPushButton::clicked, this, &Tfrmzjdz_edit::edit);
-    connect(save, &QPushButton::clicked, this, &Tfrmzjdz_edit::save);
-    connect(cancel, &QPushButton::clicked, this, &Tfrmzjdz_edit::cancel);
-    form_->addBrowse(edit);
-    form_->addInput(save);
-    form_->addInput(cancel);
-    form_->setCancelButton(cancel);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    ButtonTable buttons;
+    frame.addRow(buildActionRow(this, *form_, buttons,
+                                {
+                                    {"btnEdit", "编辑", [this] { edit(); }},
+                                    {"btnSave", "保存", [this] { save(); }, false},
+                                    {"btnCancel", "取消", [this] { cancel(); }, false},
+                                }));
+    form_->setCancelButton(buttons.value(QStringLiteral("btnCancel")));
     search(false);
 }
 

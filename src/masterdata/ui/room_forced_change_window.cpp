@@ -2,6 +2,7 @@
 #include "date_edit.h"
 #include "grid_reload.h"
 #include "like_pattern.h"
+#include "list_frame.h"
 #include "number_edit.h"
 #include "payment_cycle.h"
 #include "prompt.h"
@@ -16,32 +17,16 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-namespace {
-
-QPushButton* makeButton(QWidget* parent, QHBoxLayout* row, const QString& name,
-                        const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    row->addWidget(b);
-    return b;
-}
-
-} // namespace
+namespace {} // namespace
 
 TfrmYskbg::TfrmYskbg(TDM& dm, Prompt& prompt, const QString& roomCode, QWidget* parent)
     : QDialog(parent), dm_(dm), prompt_(prompt) {
-    setObjectName(QStringLiteral("TfrmYskbg"));
-    setWindowTitle(room_tools::kForcedChangeTitle);
-    setSizeGripEnabled(true);
-    form_ = new RecordForm(this);
-    auto* layout = new QVBoxLayout(this);
+    ListFrame frame(*this, QStringLiteral("TfrmYskbg"), room_tools::kForcedChangeTitle);
+    form_ = frame.form();
     auto* searchBox = new SearchStrip(this);
     searchRoom_ =
         searchBox->addEdit(QStringLiteral("房号："), QStringLiteral("searchRoom"), roomCode);
@@ -53,11 +38,9 @@ TfrmYskbg::TfrmYskbg(TDM& dm, Prompt& prompt, const QString& roomCode, QWidget* 
             &QPushButton::clicked, this, [this] { search(true); });
     searchBox->finish();
     form_->addBrowse(searchBox);
-    layout->addWidget(searchBox);
+    frame.addRow(searchBox);
 
-    auto* middle = new QHBoxLayout;
-    grid_ = new DataGrid(this);
-    grid_->setObjectName(QStringLiteral("grid"));
+    grid_ = frame.addGrid();
     model_ = new QueryModel(grid_);
     grid_->setModel(model_);
     using C = ColumnFormat;
@@ -73,7 +56,6 @@ TfrmYskbg::TfrmYskbg(TDM& dm, Prompt& prompt, const QString& roomCode, QWidget* 
     grid_->setMinimumSize(760, 360);
     connect(grid_, &DataGrid::currentRowChanged, this, &TfrmYskbg::showRow);
     form_->addBrowse(grid_);
-    middle->addWidget(grid_, 1);
 
     auto* box = new QGroupBox(QStringLiteral("房屋信息编辑框"), this);
     auto* fields = new QFormLayout(box);
@@ -95,22 +77,16 @@ TfrmYskbg::TfrmYskbg(TDM& dm, Prompt& prompt, const QString& roomCode, QWidget* 
     checkout_->setObjectName(QStringLiteral("checkout"));
     fields->addRow(QStringLiteral("退房日期："), checkout_);
     form_->addInput(box);
-    middle->addWidget(box);
-    layout->addLayout(middle, 1);
+    frame.addBeside(box);
 
-    auto* buttons = new QHBoxLayout;
-    auto* edit = makeButton(this, buttons, QStringLiteral("btnEdit"), QStringLiteral("编辑"));
-    auto* save = makeButton(this, buttons, QStringLiteral("btnSave"), QStringLiteral("保存"));
-    auto* cancel = makeButton(this, buttons, QStringLiteral("btnCancel"), QStringLiteral("取消"));
-    connect(edit, &QPushButton::clicked, this, &TfrmYskbg::edit);
-    connect(save, &QPushButton::clicked, this, &TfrmYskbg::save);
-    connect(cancel, &QPushButton::clicked, this, &TfrmYskbg::cancel);
-    form_->addBrowse(edit);
-    form_->addInput(save);
-    form_->addInput(cancel);
-    form_->setCancelButton(cancel);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    ButtonTable buttons;
+    frame.addRow(buildActionRow(this, *form_, buttons,
+                                {
+                                    {"btnEdit", "编辑", [this] { edit(); }},
+                                    {"btnSave", "保存", [this] { save(); }, false},
+                                    {"btnCancel", "取消", [this] { cancel(); }, false},
+                                }));
+    form_->setCancelButton(buttons.value(QStringLiteral("btnCancel")));
     this->search(false);
 }
 

@@ -1,14 +1,14 @@
 #include "room_window.h"
 
+#include "action_row.h"
 #include "building_codes.h"
 #include "building_strip.h"
 #include "clock.h"
 #include "data_grid.h"
-#include "enter_navigator.h"
-#include "fields_dialog.h"
 #include "grid_export.h"
-#include "grid_layout_store.h"
+#include "grid_layout_keeper.h"
 #include "list_completer.h"
+#include "list_frame.h"
 #include "lookups.h"
 #include "number_edit.h"
 #include "prompt.h"
@@ -26,7 +26,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -49,73 +48,31 @@ QString equipmentName(const FieldNames& names, int i) {
 TfrmFw::TfrmFw(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent, Openers openers)
     : QDialog(parent), dm_(dm), prompt_(prompt), files_(files), openers_(std::move(openers)),
       records_(*dm.db(), dm.clock()) {
-    setObjectName(kFormName);
-    setWindowTitle(RoomRecords::kCaption);
-    setSizeGripEnabled(true);
-    build();
+    ListFrame frame(*this, kFormName, RoomRecords::kCaption);
+    build(frame);
     applySwitches();
-    EnterNavigator::install(this);
     reloadChoices();
     runQuery(searchFilter());
-    if (GridLayoutStore store(dm_.layoutDb()); store.available())
-        grid_->applyLayout(store, layoutKey());
+    layout_->apply();
 }
 
-TfrmFw::~TfrmFw() {
-    saveLayout();
-}
+TfrmFw::~TfrmFw() = default;
 
-void TfrmFw::done(int result) {
-    saveLayout();
-    QDialog::done(result);
-}
-
-LayoutKey TfrmFw::layoutKey() const {
-    return {kFormName, QStringLiteral("grid"), dm_.session().operatorName};
-}
-
-void TfrmFw::defineColumns() {
-    GridLayoutStore store(dm_.layoutDb());
-    TfrmFields dialog(store, layoutKey(), grid_->layoutColumns(), prompt_, this);
-    dialog.exec();
-    if (store.available())
-        grid_->applyLayout(store, layoutKey());
-}
-
-void TfrmFw::saveLayout() {
-    if (layoutSaved_)
-        return;
-    layoutSaved_ = true;
-    GridLayoutStore store(dm_.layoutDb());
-    if (store.available())
-        grid_->saveLayout(store, layoutKey());
-}
-
-void TfrmFw::build() {
-    form_ = new RecordForm(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildSearch());
-    strip_ = new BuildingStrip(this);
-    strip_->setObjectName(QStringLiteral("buildingStrip"));
-    connect(strip_, &BuildingStrip::buildingChosen, this, [this](const QString& building) {
+void TfrmFw::build(ListFrame& frame) {
+    form_ = frame.form();
+    frame.addRow(buildSearch());
+    strip_ = frame.addBuildingStrip([this](const QString& building) {
         runQuery(RoomFilter::of(
             building.isEmpty() ? RoomFilter::Mode::All : RoomFilter::Mode::Building, building));
     });
-    form_->addBrowse(strip_);
-    layout->addWidget(strip_);
 
-    auto* middle = new QHBoxLayout;
-    grid_ = new DataGrid(this);
-    grid_->setObjectName(QStringLiteral("grid"));
-    middle->addWidget(grid_, 1);
-    middle->addWidget(buildEquipment());
-    middle->addWidget(buildInputBox());
-    layout->addLayout(middle, 1);
-    layout->addWidget(buildButtons());
+    grid_ = frame.addGrid();
+    frame.addBeside(buildEquipment());
+    frame.addBeside(buildInputBox());
+    frame.addRow(buildButtons());
     setupGrid();
     setupMenu();
-    form_->addBrowse(grid_);
-    form_->setCancelButton(buttons_.value(QStringLiteral("btnCancel")));
+    frame.finish(buttons_);
     // Floats over the list while a room's bill is being settled.
     settlingPanel_ = new QLabel(QStringLiteral("费用结算中，请等待......"), this);
     settlingPanel_->setObjectName(QStringLiteral("settlingPanel"));
@@ -223,7 +180,8 @@ QWidget* TfrmFw::buildInputBox() {
     perMonth_ = new QLabel(QStringLiteral("（元/月）"), this);
     perMonth_->setObjectName(QStringLiteral("lblPerMonth"));
     rentRow->addWidget(perMonth_);
-    QPushButton* steps = button(QStringLiteral("btnSteps"), QStringLiteral("递增"));
+    QPushButton* steps =
+        makeFormButton(this, buttons_, QStringLiteral("btnSteps"), QStringLiteral("递增"));
     connect(steps, &QPushButton::clicked, this, &TfrmFw::editSteps);
     rentRow->addWidget(steps);
     place(QStringLiteral("每月租金："), rent);
@@ -275,48 +233,21 @@ QWidget* TfrmFw::buildFees() {
     return fees;
 }
 
-QPushButton* TfrmFw::button(const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    buttons_.insert(name, b);
-    return b;
-}
-
 QWidget* TfrmFw::buildButtons() {
-    auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    struct Action {
-        const char* name;
-        const char* caption;
-        std::function<void()> slot;
-        bool browse;
-    };
-    const Action actions[] = {
-        {"btnCheckIn", "入住", [this] { checkIn(); }, true},
-        {"btnCheckOut", "退房", [this] { checkOut(); }, true},
-        {"btnContract", "打印合同", [this] { print(0); }, true},
-        {"btnDepositSlip", "押金单", [this] { print(2); }, true},
-        {"btnReceipt", "入住收据", [this] { print(1); }, true},
-        {"btnStepList", "递增设置", [this] { openStepList(); }, true},
-        {"btnAdd", "新增房间", [this] { add(); }, true},
-        {"btnEdit", "编辑", [this] { edit(); }, true},
-        {"btnDelete", "删除", [this] { remove(); }, true},
-        {"btnSave", "保存", [this] { save(); }, false},
-        {"btnCancel", "取消", [this] { cancel(); }, false},
-    };
-    for (const Action& a : actions) {
-        QPushButton* b = button(QLatin1String(a.name), QString::fromUtf8(a.caption));
-        connect(b, &QPushButton::clicked, this, a.slot);
-        row->addWidget(b);
-        if (a.browse)
-            form_->addBrowse(b);
-        else
-            form_->addInput(b);
-    }
-    row->addStretch(1);
-    return bar;
+    return buildActionRow(this, *form_, buttons_,
+                          {
+                              {"btnCheckIn", "入住", [this] { checkIn(); }},
+                              {"btnCheckOut", "退房", [this] { checkOut(); }},
+                              {"btnContract", "打印合同", [this] { print(0); }},
+                              {"btnDepositSlip", "押金单", [this] { print(2); }},
+                              {"btnReceipt", "入住收据", [this] { print(1); }},
+                              {"btnStepList", "递增设置", [this] { openStepList(); }},
+                              {"btnAdd", "新增房间", [this] { add(); }},
+                              {"btnEdit", "编辑", [this] { edit(); }},
+                              {"btnDelete", "删除", [this] { remove(); }},
+                              {"btnSave", "保存", [this] { save(); }, false},
+                              {"btnCancel", "取消", [this] { cancel(); }, false},
+                          });
 }
 
 void TfrmFw::setupGrid() {
@@ -324,6 +255,9 @@ void TfrmFw::setupGrid() {
     const FieldNames& names = dm_.settings().fields;
     model_ = new QueryModel(grid_);
     grid_->setModel(model_);
+    layout_ = std::make_unique<GridLayoutKeeper>(
+        *this, *grid_, dm_.layoutDb(),
+        LayoutKey{kFormName, QStringLiteral("grid"), dm_.session().operatorName});
     QList<GridColumn> columns = {
         {"expand7", "楼栋号", C::Text, 70},   {"code", "房号", C::Text, 90},
         {"dxze", "编码", C::Text, 60},        {"zkhname", "客户", C::Text, 70},
@@ -364,27 +298,24 @@ void TfrmFw::setupGrid() {
 }
 
 void TfrmFw::setupMenu() {
-    menu_ = new QMenu(this);
-    menu_->setObjectName(QStringLiteral("popupMenu"));
-    auto addAction = [this](const char* name, const char* caption, auto slot) {
-        QAction* a = menu_->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, slot);
-    };
-    addAction("actSettle", "结算租金水电", [this] { settleRoom(); });
-    addAction("actSupplementaryFee", "中途补交费用", [this] { supplementaryFee(); });
-    addAction("actDetails", "查看详细情况", [this] { showDetails(); });
-    addAction("actForcedChange", "强行变更", [this] { openForcedChange(); });
-    addAction("actSpecialMark", "房屋特殊标志", [this] { openSpecialMark(); });
-    addAction("actReserve", "订房登记", [this] { reserve(); });
-    addAction("actOffsetDeposit", "订房订金对冲", [this] { offsetReservationDeposit(); });
-    addAction("actEditTenant", "修改租户资料", [this] { openForTenant(&Openers::editTenant); });
-    addAction("actChangeTenant", "更换新的租户", [this] { openForTenant(&Openers::changeTenant); });
-    addAction("actSwapRoom", "平行换房", [this] { openForTenant(&Openers::swapRoom); });
-    addAction("actRenumber", "同步更改房号", [this] { openRenumber(); });
-    addAction("actExport", "Excel导出", [this] { grid_->requestExport(); });
-    addAction("actColumns", "定义显示字段", [this] { defineColumns(); });
-    addAction("actBatch", "批量新增房间", [this] { openBatch(); });
+    menu_ = buildPopupMenu(
+        this,
+        {
+            {"actSettle", "结算租金水电", [this] { settleRoom(); }},
+            {"actSupplementaryFee", "中途补交费用", [this] { supplementaryFee(); }},
+            {"actDetails", "查看详细情况", [this] { showDetails(); }},
+            {"actForcedChange", "强行变更", [this] { openForcedChange(); }},
+            {"actSpecialMark", "房屋特殊标志", [this] { openSpecialMark(); }},
+            {"actReserve", "订房登记", [this] { reserve(); }},
+            {"actOffsetDeposit", "订房订金对冲", [this] { offsetReservationDeposit(); }},
+            {"actEditTenant", "修改租户资料", [this] { openForTenant(&Openers::editTenant); }},
+            {"actChangeTenant", "更换新的租户", [this] { openForTenant(&Openers::changeTenant); }},
+            {"actSwapRoom", "平行换房", [this] { openForTenant(&Openers::swapRoom); }},
+            {"actRenumber", "同步更改房号", [this] { openRenumber(); }},
+            {"actExport", "Excel导出", [this] { grid_->requestExport(); }},
+            {"actColumns", "定义显示字段", [this] { layout_->defineColumns(prompt_); }},
+            {"actBatch", "批量新增房间", [this] { openBatch(); }},
+        });
     grid_->setPopupMenu(menu_);
     form_->setPopupMenu(menu_, buttons_.value(QStringLiteral("btnAdd")));
 }

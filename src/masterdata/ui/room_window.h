@@ -1,7 +1,6 @@
 #pragma once
 
 #include "field_set.h"
-#include "grid_layout.h"
 #include "rent_steps.h"
 #include "room_records.h"
 #include "room_selection.h"
@@ -9,11 +8,14 @@
 #include <QDialog>
 #include <QHash>
 #include <functional>
+#include <memory>
 
 class BuildingStrip;
 class DataGrid;
 class FileDialogs;
+class GridLayoutKeeper;
 class ListCompleter;
+class ListFrame;
 class Prompt;
 class QCheckBox;
 class QComboBox;
@@ -58,10 +60,9 @@ public:
     void reloadAndSelect(const RoomFilter& filter, qint64 id);
 
 public slots:
-    void done(int result) override;
 
 private:
-    void build();
+    void build(ListFrame& frame);
     QWidget* buildSearch();
     QWidget* buildEquipment();
     QWidget* buildInputBox();
@@ -71,7 +72,6 @@ private:
     void setupMenu();
     void applySwitches();
     void reloadChoices();
-    QPushButton* button(const QString& name, const QString& caption);
     QLineEdit* lineField(const QString& column);
     QWidget* numberField(const QString& column, bool money);
 
@@ -108,9 +108,6 @@ private:
     void select(qint64 id);
     bool numbersAreNumbers();
     RoomContext context() const;
-    void saveLayout();
-    LayoutKey layoutKey() const;
-    void defineColumns();
 
     TDM& dm_;
     Prompt& prompt_;
@@ -139,7 +136,7 @@ private:
     QVariantMap newRoomValues_; // the columns a new room starts with that no box shows
     RentSteps steps_;
     qint64 editingId_ = 0;
-    bool layoutSaved_ = false;
+    std::unique_ptr<GridLayoutKeeper> layout_;
 };
 
 // The dispatcher's entry for the room form: modal, centred, sized to the screen.

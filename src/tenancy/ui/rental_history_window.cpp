@@ -1,9 +1,11 @@
 #include "rental_history_window.h"
 
+#include "action_row.h"
 #include "data_grid.h"
 #include "date_edit.h"
 #include "grid_export.h"
 #include "guards.h"
+#include "list_frame.h"
 #include "modal.h"
 #include "photo_label.h"
 #include "prompt.h"
@@ -23,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
 const QString kNote =
@@ -33,24 +34,17 @@ const QString kNote =
 
 TfrmGa::TfrmGa(TDM& dm, Prompt& prompt, QWidget* parent)
     : QDialog(parent), dm_(dm), prompt_(prompt) {
-    setObjectName(QStringLiteral("TfrmGa"));
-    setWindowTitle(QStringLiteral("出租历史查询模块"));
-    setSizeGripEnabled(true);
-    form_ = new RecordForm(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildSearch());
-    auto* middle = new QHBoxLayout;
-    grid_ = new DataGrid(this);
-    grid_->setObjectName(QStringLiteral("grid"));
-    middle->addWidget(grid_, 1);
-    middle->addWidget(buildSide());
-    layout->addLayout(middle, 1);
+    ListFrame frame(*this, QStringLiteral("TfrmGa"), QStringLiteral("出租历史查询模块"));
+    form_ = frame.form();
+    frame.addRow(buildSearch());
+    grid_ = frame.addGrid();
+    frame.addBeside(buildSide());
     auto* note = new QLabel(kNote, this);
     note->setObjectName(QStringLiteral("note"));
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #800000;"));
-    layout->addWidget(note);
-    layout->addWidget(buildBottom());
+    frame.addRow(note);
+    frame.addRow(buildBottom());
     setupGrid();
     form_->addBrowse(grid_);
     showAll();
@@ -112,24 +106,16 @@ QWidget* TfrmGa::buildBottom() {
     checkIn_ = date(QStringLiteral("入住日期："), QStringLiteral("checkIn"));
     checkOut_ = date(QStringLiteral("退房日期："), QStringLiteral("checkOut"));
     row->addStretch(1);
-    auto button = [this, row](const char* name, const char* caption, void (TfrmGa::*slot)(),
-                              bool browse) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, slot);
-        row->addWidget(b);
-        if (browse)
-            form_->addBrowse(b);
-        else
-            form_->addInput(b);
-        return b;
-    };
-    button("btnExport", "导出", &TfrmGa::exportGrid, true);
-    button("btnEdit", "编辑", &TfrmGa::edit, true);
-    button("btnDelete", "删除", &TfrmGa::remove, true);
-    button("btnSave", "保存", &TfrmGa::save, false);
-    form_->setCancelButton(button("btnCancel", "取消", &TfrmGa::cancel, false));
+    ButtonTable buttons;
+    addFormButtons(*row, this, *form_, buttons,
+                   {
+                       {"btnExport", "导出", [this] { exportGrid(); }},
+                       {"btnEdit", "编辑", [this] { edit(); }},
+                       {"btnDelete", "删除", [this] { remove(); }},
+                       {"btnSave", "保存", [this] { save(); }, false},
+                       {"btnCancel", "取消", [this] { cancel(); }, false},
+                   });
+    form_->setCancelButton(buttons.value(QStringLiteral("btnCancel")));
     return bar;
 }
 

@@ -1,15 +1,16 @@
 #include "checkin_correction_window.h"
 
+#include "action_row.h"
 #include "audit.h"
 #include "checkin_correction.h"
 #include "data_grid.h"
 #include "database.h"
 #include "date_edit.h"
-#include "enter_navigator.h"
 #include "grid_export.h"
 #include "grid_reload.h"
 #include "help_topics.h"
 #include "help_window.h"
+#include "list_frame.h"
 #include "modal.h"
 #include "number_edit.h"
 #include "payment_methods.h"
@@ -28,10 +29,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace cc = checkin_correction;
 
@@ -54,25 +53,17 @@ QFormLayout* formLayout(QWidget* box) {
 
 TfrmRz1::TfrmRz1(TDM& dm, Prompt& prompt, QWidget* parent, const QString& documentNumber)
     : QDialog(parent), dm_(dm), prompt_(prompt), documentNumber_(documentNumber) {
-    setObjectName(QStringLiteral("TfrmRz1"));
-    setWindowTitle(documentNumber_.isEmpty() ? cc::kCaption : cc::kDocumentCaption);
-    setSizeGripEnabled(true);
-    form_ = new RecordForm(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildSearch());
-    auto* middle = new QHBoxLayout;
-    grid_ = new DataGrid(this);
-    grid_->setObjectName(QStringLiteral("grid"));
-    middle->addWidget(grid_, 1);
-    middle->addWidget(buildInputBox());
-    layout->addLayout(middle, 1);
-    layout->addWidget(buildEscalation());
-    layout->addWidget(buildButtons());
+    ListFrame frame(*this, QStringLiteral("TfrmRz1"),
+                    documentNumber_.isEmpty() ? cc::kCaption : cc::kDocumentCaption);
+    form_ = frame.form();
+    frame.addRow(buildSearch());
+    grid_ = frame.addGrid();
+    frame.addBeside(buildInputBox());
+    frame.addRow(buildEscalation());
+    frame.addRow(buildButtons());
     setupGrid();
     setupMenu();
-    form_->addBrowse(grid_);
-    form_->setCancelButton(buttons_.value(QStringLiteral("btnCancel")));
-    EnterNavigator::install(this);
+    frame.finish(buttons_);
     search();
 }
 
@@ -215,53 +206,24 @@ QWidget* TfrmRz1::buildEscalation() {
     return box;
 }
 
-QPushButton* TfrmRz1::button(const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), this);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    buttons_.insert(QLatin1String(name), b);
-    return b;
-}
-
 QWidget* TfrmRz1::buildButtons() {
-    auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    struct Action {
-        const char* name;
-        const char* caption;
-        void (TfrmRz1::*slot)();
-        bool browse;
-    };
-    const Action actions[] = {
-        {"btnExport", "导出", nullptr, true},           {"btnEdit", "编辑", &TfrmRz1::edit, true},
-        {"btnDelete", "删除", &TfrmRz1::remove, true},  {"btnSave", "保存", &TfrmRz1::save, false},
-        {"btnCancel", "取消", &TfrmRz1::cancel, false},
-    };
-    for (const Action& a : actions) {
-        QPushButton* b = button(a.name, a.caption);
-        if (a.slot)
-            connect(b, &QPushButton::clicked, this, a.slot);
-        else
-            connect(b, &QPushButton::clicked, grid_, &DataGrid::requestExport);
-        row->addWidget(b);
-        if (a.browse)
-            form_->addBrowse(b);
-        else
-            form_->addInput(b);
-    }
-    row->addStretch(1);
-    auto* help = new QLabel(QStringLiteral("<a href=\"help\">查看帮助</a>"), bar);
-    help->setObjectName(QStringLiteral("lblHelp"));
-    connect(help, &QLabel::linkActivated, this, [this] { showHelp(this, help::kCorrections); });
-    row->addWidget(help);
-    return bar;
+    return buildActionRow(this, *form_, buttons_,
+                          {
+                              {"btnExport", "导出", [this] { grid_->requestExport(); }},
+                              {"btnEdit", "编辑", [this] { edit(); }},
+                              {"btnDelete", "删除", [this] { remove(); }},
+                              {"btnSave", "保存", [this] { save(); }, false},
+                              {"btnCancel", "取消", [this] { cancel(); }, false},
+                          },
+                          [this] { showHelp(this, help::kCorrections); });
 }
 
 void TfrmRz1::setupGrid() {
     using C = ColumnFormat;
     model_ = new QueryModel(grid_);
     grid_->setModel(model_);
+    query_ = std::make_unique<GridQuery>(*grid_, *model_, *dm_.db(), prompt_,
+                                         [this] { showCurrentRow(); });
     const FieldNames& names = dm_.settings().fields;
     QList<GridColumn> columns{{"glc", "楼栋号", C::Text, 60},
                               {"fw_code", "房号", C::Text, 70},
@@ -303,18 +265,14 @@ void TfrmRz1::setupGrid() {
 }
 
 void TfrmRz1::setupMenu() {
-    menu_ = new QMenu(this);
-    menu_->setObjectName(QStringLiteral("popupMenu"));
-    auto addAction = [this](const char* name, const char* caption, auto slot) {
-        QAction* a = menu_->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, slot);
-    };
-    addAction("actEdit", "入住编辑", &TfrmRz1::edit);
-    addAction("actDelete", "删除入住", &TfrmRz1::remove);
-    addAction("actExport", "入住数据导出", [this] { grid_->requestExport(); });
-    addAction("actAudit", "数据审核,只许本人操作", [this] { auditRow(true); });
-    addAction("actCancelAudit", "取消审核,大家可修改数据", [this] { auditRow(false); });
+    menu_ = buildPopupMenu(
+        this, {
+                  {"actEdit", "入住编辑", [this] { edit(); }},
+                  {"actDelete", "删除入住", [this] { remove(); }},
+                  {"actExport", "入住数据导出", [this] { grid_->requestExport(); }},
+                  {"actAudit", "数据审核,只许本人操作", [this] { auditRow(true); }},
+                  {"actCancelAudit", "取消审核,大家可修改数据", [this] { auditRow(false); }},
+              });
     grid_->setPopupMenu(menu_);
     form_->setPopupMenu(menu_, buttons_.value(QStringLiteral("btnEdit")));
 }
@@ -322,33 +280,28 @@ void TfrmRz1::setupMenu() {
 void TfrmRz1::search() {
     if (!documentNumber_.isEmpty()) {
         const cc::Query q = cc::documentQuery(documentNumber_);
-        runQuery(q.sql, q.values);
+        query_->run(q.sql, q.values);
         return;
     }
     const cc::Query q =
         cc::searchQuery(cc::Tenancies::Current, searchRoom_->text().trimmed(),
                         searchCode_->text().trimmed(), searchName_->text().trimmed());
-    runQuery(q.sql, q.values);
+    query_->run(q.sql, q.values);
 }
 
 void TfrmRz1::searchHistory() {
     const cc::Query q =
         cc::searchQuery(cc::Tenancies::Past, searchRoom_->text().trimmed(),
                         searchCode_->text().trimmed(), searchName_->text().trimmed());
-    runQuery(q.sql, q.values);
+    query_->run(q.sql, q.values);
 }
 
 void TfrmRz1::showAll() {
     const cc::Query q = cc::allQuery();
-    runQuery(q.sql, q.values);
+    query_->run(q.sql, q.values);
 }
 
-void TfrmRz1::runQuery(const QString& sql, const QVariantList& values) {
-    lastSql_ = sql;
-    lastValues_ = values;
-    reloadGrid(*grid_, *model_, *dm_.db(), prompt_, sql, values);
-    showCurrentRow();
-}
+TfrmRz1::~TfrmRz1() = default;
 
 qint64 TfrmRz1::currentId() const {
     return currentRowId(*grid_, *model_);
@@ -357,17 +310,10 @@ qint64 TfrmRz1::currentId() const {
 void TfrmRz1::showCurrentRow() {
     if (form_->editing())
         return;
-    const int row = grid_->currentSourceRow();
-    if (row < 0)
-        fields_.clear();
+    if (const std::optional<Row> row = query_->currentRow())
+        fields_.load(*row);
     else
-        fields_.load(model_->row(row));
-}
-
-void TfrmRz1::select(qint64 id) {
-    if (const int row = rowWithId(*model_, id); row >= 0)
-        grid_->selectSourceRow(row);
-    showCurrentRow();
+        fields_.clear();
 }
 
 void TfrmRz1::amountLeft() {
@@ -420,8 +366,7 @@ void TfrmRz1::save() {
         return;
     }
     form_->leaveEdit();
-    runQuery(lastSql_, lastValues_);
-    select(editingId_);
+    query_->rerunAt(editingId_);
 }
 
 void TfrmRz1::cancel() {
@@ -439,7 +384,7 @@ void TfrmRz1::remove() {
         return;
     if (Outcome o = cc::remove(*dm_.db(), dm_.session(), dm_.clock(), id); !o)
         prompt_.show(o);
-    runQuery(lastSql_, lastValues_);
+    query_->rerun();
 }
 
 void TfrmRz1::auditRow(bool mark) {
@@ -452,10 +397,8 @@ void TfrmRz1::auditRow(bool mark) {
         o = Outcome::failure(QStringLiteral("数据库操作失败：") + e.message());
     }
     prompt_.show(o);
-    if (o) {
-        runQuery(lastSql_, lastValues_);
-        select(id);
-    }
+    if (o)
+        query_->rerunAt(id);
 }
 
 void TfrmRz1::open(TDM& dm, Prompt& prompt, QWidget* parent) {

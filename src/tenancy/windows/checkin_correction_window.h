@@ -4,9 +4,11 @@
 
 #include <QDialog>
 #include <QHash>
+#include <memory>
 
 class DataGrid;
 class FileDialogs;
+class GridQuery;
 class MoneyEdit;
 class Prompt;
 class QLineEdit;
@@ -24,6 +26,7 @@ class TfrmRz1 : public QDialog {
 public:
     // documentNumber empty: the function's list; else the one document.
     TfrmRz1(TDM& dm, Prompt& prompt, QWidget* parent = nullptr, const QString& documentNumber = {});
+    ~TfrmRz1() override;
 
     static void open(TDM& dm, Prompt& prompt, QWidget* parent);
     // The journal's way in: one check-in document (dj_h).
@@ -44,13 +47,10 @@ private:
     QWidget* buildButtons();
     void setupGrid();
     void setupMenu();
-    QPushButton* button(const char* name, const char* caption);
     MoneyEdit* amount(const QString& column);
-    void runQuery(const QString& sql, const QVariantList& values);
 
     qint64 currentId() const;
     void showCurrentRow();
-    void select(qint64 id);
     // Leaving a deposit, the rent or a fee item recomputes the amount due;
     // leaving what was received only the balance.
     void amountLeft();
@@ -75,6 +75,5 @@ private:
     QLineEdit* searchCode_ = nullptr;
     QLineEdit* searchName_ = nullptr;
     qint64 editingId_ = 0;
-    QString lastSql_;
-    QVariantList lastValues_;
+    std::unique_ptr<GridQuery> query_;
 };

@@ -1,5 +1,6 @@
 #include "checkout_correction_window.h"
 
+#include "action_row.h"
 #include "audit.h"
 #include "checkout.h"
 #include "checkout_boxes.h"
@@ -9,7 +10,6 @@
 #include "clock.h"
 #include "data_grid.h"
 #include "date_edit.h"
-#include "enter_navigator.h"
 #include "function_codes.h"
 #include "function_scope.h"
 #include "grid_export.h"
@@ -17,6 +17,7 @@
 #include "guards.h"
 #include "help_topics.h"
 #include "help_window.h"
+#include "list_frame.h"
 #include "modal.h"
 #include "number_edit.h"
 #include "print_actions.h"
@@ -34,7 +35,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -45,24 +45,15 @@ using checkout_boxes::placeInPairs;
 TfrmSfTf1::TfrmSfTf1(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent,
                      QString docNumber)
     : QDialog(parent), dm_(dm), prompt_(prompt), files_(files), docNumber_(std::move(docNumber)) {
-    setObjectName(QStringLiteral("TfrmSfTf1"));
-    setWindowTitle(cc::kTitle);
-    setSizeGripEnabled(true);
-    form_ = new RecordForm(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildSearch());
-    auto* middle = new QHBoxLayout;
-    grid_ = new DataGrid(this);
-    grid_->setObjectName(QStringLiteral("grid"));
-    middle->addWidget(grid_, 1);
-    middle->addWidget(buildInputBox());
-    layout->addLayout(middle, 1);
-    layout->addWidget(buildButtons());
+    ListFrame frame(*this, QStringLiteral("TfrmSfTf1"), cc::kTitle);
+    form_ = frame.form();
+    frame.addRow(buildSearch());
+    grid_ = frame.addGrid();
+    frame.addBeside(buildInputBox());
+    frame.addRow(buildButtons());
     setupGrid();
     setupMenu();
-    form_->addBrowse(grid_);
-    form_->setCancelButton(buttons_.value(QStringLiteral("btnCancel")));
-    EnterNavigator::install(this);
+    frame.finish(buttons_);
     search();
 }
 
@@ -95,7 +86,8 @@ QWidget* TfrmSfTf1::buildInputBox() {
     fields_.add(QStringLiteral("fw_code"), room);
     auto* roomRow = new QHBoxLayout;
     roomRow->addWidget(room, 1);
-    QPushButton* choose = button("btnChooseRoom", QStringLiteral("选"));
+    QPushButton* choose =
+        makeFormButton(this, buttons_, QStringLiteral("btnChooseRoom"), QStringLiteral("选"));
     connect(choose, &QPushButton::clicked, this, &TfrmSfTf1::chooseRoom);
     roomRow->addWidget(choose);
     top->addWidget(new QLabel(QStringLiteral("房号："), this), 0, 0, Qt::AlignRight);
@@ -159,58 +151,27 @@ QWidget* TfrmSfTf1::buildDetails() {
     return box;
 }
 
-QPushButton* TfrmSfTf1::button(const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    buttons_.insert(QLatin1String(name), b);
-    return b;
-}
-
 QWidget* TfrmSfTf1::buildButtons() {
-    auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    struct Action {
-        const char* name;
-        const char* caption;
-        void (TfrmSfTf1::*slot)();
-        bool browse;
-    };
-    const Action actions[] = {
-        {"btnExport", "导出", nullptr, true},
-        {"btnAdd", "新增", &TfrmSfTf1::add, true},
-        {"btnReadings", "修改水电刻度", &TfrmSfTf1::editReadings, true},
-        {"btnReprint", "补打退房单", &TfrmSfTf1::reprint, true},
-        {"btnEdit", "编辑", &TfrmSfTf1::edit, true},
-        {"btnDelete", "删除", &TfrmSfTf1::remove, true},
-        {"btnSave", "保存", &TfrmSfTf1::save, false},
-        {"btnCancel", "取消", &TfrmSfTf1::cancel, false},
-    };
-    for (const Action& a : actions) {
-        QPushButton* b = button(a.name, QString::fromUtf8(a.caption));
-        if (a.slot)
-            connect(b, &QPushButton::clicked, this, a.slot);
-        else
-            connect(b, &QPushButton::clicked, this, [this] { grid_->requestExport(); });
-        row->addWidget(b);
-        if (a.browse)
-            form_->addBrowse(b);
-        else
-            form_->addInput(b);
-    }
-    row->addStretch(1);
-    auto* help = new QLabel(QStringLiteral("<a href=\"help\">查看帮助</a>"), bar);
-    help->setObjectName(QStringLiteral("lblHelp"));
-    connect(help, &QLabel::linkActivated, this, [this] { showHelp(this, help::kCheckout); });
-    row->addWidget(help);
-    return bar;
+    return buildActionRow(this, *form_, buttons_,
+                          {
+                              {"btnExport", "导出", [this] { grid_->requestExport(); }},
+                              {"btnAdd", "新增", [this] { add(); }},
+                              {"btnReadings", "修改水电刻度", [this] { editReadings(); }},
+                              {"btnReprint", "补打退房单", [this] { reprint(); }},
+                              {"btnEdit", "编辑", [this] { edit(); }},
+                              {"btnDelete", "删除", [this] { remove(); }},
+                              {"btnSave", "保存", [this] { save(); }, false},
+                              {"btnCancel", "取消", [this] { cancel(); }, false},
+                          },
+                          [this] { showHelp(this, help::kCheckout); });
 }
 
 void TfrmSfTf1::setupGrid() {
     using C = ColumnFormat;
     model_ = new QueryModel(grid_);
     grid_->setModel(model_);
+    query_ = std::make_unique<GridQuery>(*grid_, *model_, *dm_.db(), prompt_,
+                                         [this] { showCurrentRow(); });
     const FieldNames& names = dm_.settings().fields;
     QList<GridColumn> columns = {
         {"glc", "楼栋号", C::Text, 60},     {"fw_code", "房号", C::Text, 70},
@@ -246,17 +207,13 @@ void TfrmSfTf1::setupGrid() {
 }
 
 void TfrmSfTf1::setupMenu() {
-    menu_ = new QMenu(this);
-    menu_->setObjectName(QStringLiteral("popupMenu"));
-    auto addAction = [this](const char* name, const char* caption, auto slot) {
-        QAction* a = menu_->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, slot);
-    };
-    addAction("actEdit", "退房编辑", &TfrmSfTf1::edit);
-    addAction("actExport", "数据导出", [this] { grid_->requestExport(); });
-    addAction("actAudit", "数据审核,只许本人操作", &TfrmSfTf1::markAudited);
-    addAction("actCancelAudit", "取消审核,大家可修改数据", &TfrmSfTf1::cancelAudit);
+    menu_ = buildPopupMenu(
+        this, {
+                  {"actEdit", "退房编辑", [this] { edit(); }},
+                  {"actExport", "数据导出", [this] { grid_->requestExport(); }},
+                  {"actAudit", "数据审核,只许本人操作", [this] { markAudited(); }},
+                  {"actCancelAudit", "取消审核,大家可修改数据", [this] { cancelAudit(); }},
+              });
     grid_->setPopupMenu(menu_);
     form_->setPopupMenu(menu_, buttons_.value(QStringLiteral("btnAdd")));
 }
@@ -264,20 +221,15 @@ void TfrmSfTf1::setupMenu() {
 void TfrmSfTf1::search() {
     const cc::Query q = docNumber_.isEmpty() ? cc::listQuery(searchRoom_->text().trimmed())
                                              : cc::documentQuery(docNumber_);
-    runQuery(q.sql, q.values);
+    query_->run(q.sql, q.values);
 }
 
 void TfrmSfTf1::showAll() {
     const cc::Query q = cc::allQuery();
-    runQuery(q.sql, q.values);
+    query_->run(q.sql, q.values);
 }
 
-void TfrmSfTf1::runQuery(const QString& sql, const QVariantList& values) {
-    lastSql_ = sql;
-    lastValues_ = values;
-    reloadGrid(*grid_, *model_, *dm_.db(), prompt_, sql, values);
-    showCurrentRow();
-}
+TfrmSfTf1::~TfrmSfTf1() = default;
 
 qint64 TfrmSfTf1::currentId() const {
     return currentRowId(*grid_, *model_);
@@ -286,21 +238,14 @@ qint64 TfrmSfTf1::currentId() const {
 void TfrmSfTf1::showCurrentRow() {
     if (form_->editing())
         return;
-    const int row = grid_->currentSourceRow();
-    if (row < 0) {
+    const std::optional<Row> r = query_->currentRow();
+    if (!r) {
         fields_.clear();
         refund_->clear();
         return;
     }
-    const Row r = model_->row(row);
-    fields_.load(r);
-    refund_->setText(r.money(QStringLiteral("tfje")).toString());
-}
-
-void TfrmSfTf1::select(qint64 id) {
-    if (const int row = rowWithId(*model_, id); row >= 0)
-        grid_->selectSourceRow(row);
-    showCurrentRow();
+    fields_.load(*r);
+    refund_->setText(r->money(QStringLiteral("tfje")).toString());
 }
 
 void TfrmSfTf1::recompute() {
@@ -365,8 +310,7 @@ void TfrmSfTf1::save() {
         return;
     }
     form_->leaveEdit();
-    runQuery(lastSql_, lastValues_);
-    select(saved.id);
+    query_->rerunAt(saved.id);
 }
 
 void TfrmSfTf1::cancel() {
@@ -383,7 +327,7 @@ void TfrmSfTf1::remove() {
     if (!prompt_.ask(cc::kDeleteQuestion))
         return;
     prompt_.show(cc::remove(*dm_.db(), dm_.session(), dm_.clock(), id));
-    runQuery(lastSql_, lastValues_);
+    query_->rerun();
 }
 
 void TfrmSfTf1::reprint() {
@@ -403,8 +347,7 @@ void TfrmSfTf1::editReadings() {
     }
     TfrmEdit_sdkd1 dialog(dm_, prompt_, model_->row(grid_->currentSourceRow()), this);
     execCentred(dialog, this);
-    runQuery(lastSql_, lastValues_);
-    select(id);
+    query_->rerunAt(id);
 }
 
 void TfrmSfTf1::markAudited() {
@@ -422,8 +365,7 @@ void TfrmSfTf1::changeAudit(AuditChange change) {
     } catch (const DbError& e) {
         prompt_.warning(QStringLiteral("数据库操作失败：") + e.message());
     }
-    runQuery(lastSql_, lastValues_);
-    select(id);
+    query_->rerunAt(id);
 }
 
 void TfrmSfTf1::open(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent) {

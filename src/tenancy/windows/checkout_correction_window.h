@@ -6,11 +6,13 @@
 #include <QDialog>
 #include <QHash>
 #include <QVariantMap>
+#include <memory>
 
 class Clock;
 class Database;
 class DataGrid;
 class FileDialogs;
+class GridQuery;
 class MoneyEdit;
 class Prompt;
 class QGridLayout;
@@ -32,6 +34,7 @@ public:
     // journal's document lookup).
     TfrmSfTf1(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent = nullptr,
               QString docNumber = {});
+    ~TfrmSfTf1() override;
 
     // Opened for one check-out document from another window: the window's
     // function code while it is open, the caller's again when it closes.
@@ -51,11 +54,8 @@ private:
     QWidget* buildButtons();
     void setupGrid();
     void setupMenu();
-    QPushButton* button(const char* name, const QString& caption);
     MoneyEdit* amountBox(const QString& column);
-    void runQuery(const QString& sql, const QVariantList& values);
     void showCurrentRow();
-    void select(qint64 id);
     void recompute();
 
     void add();
@@ -86,6 +86,5 @@ private:
     QLineEdit* refund_ = nullptr;
     QVariantMap editing_; // the record being edited, columns the boxes do not show included
     qint64 editingId_ = 0;
-    QString lastSql_;
-    QVariantList lastValues_;
+    std::unique_ptr<GridQuery> query_;
 };
