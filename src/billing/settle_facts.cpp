@@ -7,10 +7,14 @@ namespace settlement {
 
 namespace {
 
-const QString kRoom = QStringLiteral("select * from baseinfo where flag=4 and id");
-const QString kTenancy = QStringLiteral("select a.*,b.zjyxq as yxq from client_into a,baseinfo b "
-                                        "where a.fw_id=b.id and b.flag=4 and a.istrue=1 and "
-                                        "a.fw_id");
+// Only what a settlement reads: the rows of a whole batch are held at once.
+const QString kRoomColumns = QStringLiteral("id,code,dxze,expand6,expand10,expand30,zdb");
+const QString kRoom =
+    QStringLiteral("select %1 from baseinfo where flag=4 and id").arg(kRoomColumns);
+const QString kTenancy =
+    QStringLiteral("select a.id,a.fw_id,a.kh_id,a.zkhname,a.jzlx,a.jfdate,a.startdate,a.tq_ts,"
+                   "b.zjyxq as yxq from client_into a,baseinfo b where a.fw_id=b.id and "
+                   "b.flag=4 and a.istrue=1 and a.fw_id");
 const QString kBilled = QStringLiteral("select fw_id from cb where istrue=1 and thismonth=? and "
                                        "fw_id");
 
@@ -25,7 +29,9 @@ void SettleFacts::readAhead(const std::vector<qint64>& roomIds, const QString& m
     batchMonth_ = month;
     billedInMonth_.clear();
     // "+flag": the flag's index would visit every room once per chunk.
-    idChunks::select(db_, QStringLiteral("select * from baseinfo where +flag=4 and id in (%1)"),
+    idChunks::select(db_,
+                     QStringLiteral("select %2 from baseinfo where +flag=4 and id in (%1)")
+                         .arg(QStringLiteral("%1"), kRoomColumns),
                      roomIds,
                      [&](const Row& r) { rooms_.insert(r.integer(QStringLiteral("id")), r); });
     // A room's first current tenancy, as a one-room read finds it.

@@ -146,15 +146,8 @@ Outcome computeAndDate(SettleFacts& facts, billing::Tclass_ctr_CB& engine, const
     bill.insert(col("cb_month"), twoDigits(monthDate.month()));
     bill.insert(col("thismonth"), month);
     bill.insert(col("oprman_cb"), s.operatorName);
-    const Row amounts = billing::rowOf(bill);
-    Money utilities;
-    for (billing::Meter m : billing::kMeters)
-        utilities += amounts.money(billing::meterColumns(m).charge);
-    Money rentAndFees = amounts.money(col("fwzj"));
-    for (const QString& fee : billing::billFeeColumns())
-        rentAndFees += amounts.money(fee);
-    bill.insert(col("otherfy"), utilities.yuan());
-    bill.insert(col("field11"), rentAndFees.yuan());
+    bill.insert(col("otherfy"), computed.utilities.yuan());
+    bill.insert(col("field11"), computed.rentAndFees.yuan());
 
     const QString cycle = bill.value(col("jzlx")).toString();
     const billing::Payday day0 = billing::Payday::fromDay(payday);
@@ -237,12 +230,10 @@ Saved insertReading(Database& db, SettleFacts& facts, BillNumbers& numbers,
     bill.insert(col("id"), id);
     if (number.number)
         bill.insert(col("dj_h"), *number.number);
-    recordlog::SaveRequest request{QStringLiteral("cb"),
-                                   id,
-                                   true,
-                                   bill,
-                                   bill.value(col("fw_code")).toString(),
-                                   bill.value(col("lxr")).toString()};
+    QString code = bill.value(col("fw_code")).toString();
+    QString name = bill.value(col("lxr")).toString();
+    recordlog::SaveRequest request{QStringLiteral("cb"), id, true, std::move(bill), std::move(code),
+                                   std::move(name)};
     if (batchLog)
         recordlog::insertInBatch(db, s, std::move(request), *batchLog);
     else
@@ -306,9 +297,9 @@ Prefilled prefill(SettleFacts& facts, billing::Tclass_ctr_CB& engine, const Cloc
 // The readings a reading of its own would leave: the previous ones, no usage.
 Readings unchangedReadings(const BillRow& bill) {
     Readings readings;
-    const Row row = billing::rowOf(bill);
     for (billing::Meter m : billing::kMeters)
-        readings.current[billing::index(m)] = row.number(billing::meterColumns(m).previous);
+        readings.current[billing::index(m)] =
+            billing::numberIn(bill, billing::meterColumns(m).previous);
     return readings;
 }
 
@@ -472,8 +463,8 @@ RoomSettled settleRoom(Database& db, const Session& s, const Clock& clock, const
         if (!prefilled.outcome)
             return {prefilled.outcome};
         prefilled.bill.insert(col("cldate"), clock.today());
-        const Saved saved =
-            insertReading(db, facts, numbers, engine, s, clock, settings, prefilled.bill, readings);
+        const Saved saved = insertReading(db, facts, numbers, engine, s, clock, settings,
+                                          std::move(prefilled.bill), readings);
         if (!saved.outcome)
             return {saved.outcome};
         tx.commit();
@@ -514,9 +505,9 @@ ManySettled settleMany(Database& db, const Session& s, const Clock& clock, const
             Prefilled prefilled = prefill(facts, engine, clock, r.roomId, month);
             if (!prefilled.outcome)
                 return refused(prefilled.outcome);
-            const Readings readings = r.readings.value_or(unchangedReadings(prefilled.bill));
+            const Readings readings = r.readings ? *r.readings : unchangedReadings(prefilled.bill);
             const Saved saved = insertReading(db, facts, numbers, engine, s, clock, settings,
-                                              prefilled.bill, readings, &log);
+                                              std::move(prefilled.bill), readings, &log);
             if (!saved.outcome)
                 return refused(saved.outcome);
             written.push_back(saved.id);
@@ -551,7 +542,7 @@ Saved SheetBatch::settle(qint64 roomId, const QString& month, const std::array<d
     Transaction line(db_);
     BillNumbers numbers(db_);
     Saved saved = insertReading(db_, *facts_, numbers, *engine_, session_, clock_, settings_,
-                                prefilled.bill, readings);
+                                std::move(prefilled.bill), readings);
     if (saved.outcome)
         line.commit();
     return saved;
