@@ -187,9 +187,7 @@ ComputeOutcome Tclass_ctr_CB::ComputeBill(BillRow& bill, qint64 roomId, const QS
     bill.insert(QStringLiteral("jfdate"), lease.billedTenancy().payday.toInt());
     const QDate monthDate = monthStart(month);
     bill.insert(QStringLiteral("jfdate1"),
-                monthDate.isValid()
-                    ? QStringLiteral("%1").arg(monthDate.daysInMonth(), 2, 10, QLatin1Char('0'))
-                    : QString());
+                monthDate.isValid() ? twoDigits(monthDate.daysInMonth()) : QString());
 
     const Fees fees =
         billFees(lease.billedRoom(), lease.billedTenancy().cycle, rent.due, settings_);
