@@ -335,19 +335,18 @@ namespace {
 
 // The value as stored, so that Money, dates and switches read as they would
 // from the database.
-QVariant storedIn(const QVariantMap& record, const QString& column) {
-    const auto it = record.constFind(column);
-    return it == record.cend() ? QVariant() : Database::toStored(*it);
+QVariant storedAt(const QVariantMap& record, QVariantMap::const_iterator at) {
+    return at == record.cend() ? QVariant() : Database::toStored(*at);
 }
 
 } // namespace
 
 double numberIn(const QVariantMap& record, const QString& column) {
-    const auto it = record.constFind(column);
+    const auto at = record.constFind(column);
     // Most values the engine reads are the numbers it or the window put there.
-    if (it != record.cend() && it->typeId() == QMetaType::Double)
-        return *static_cast<const double*>(it->constData());
-    const QVariant v = storedIn(record, column);
+    if (at != record.cend() && at->typeId() == QMetaType::Double)
+        return *static_cast<const double*>(at->constData());
+    const QVariant v = storedAt(record, at);
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
@@ -356,10 +355,15 @@ Money moneyIn(const QVariantMap& record, const QString& column) {
 }
 
 bool booleanIn(const QVariantMap& record, const QString& column) {
+    const auto at = record.constFind(column);
+    if (at == record.cend())
+        return false;
+    if (at->typeId() == QMetaType::Bool)
+        return *static_cast<const bool*>(at->constData());
     // A one-cell row keeps the rule for switches typed as text in one place.
     thread_local const auto oneColumn =
         std::make_shared<const RowColumns>(QStringList{QStringLiteral("value")});
-    return Row(oneColumn, {storedIn(record, column)}).boolean(0);
+    return Row(oneColumn, {storedAt(record, at)}).boolean(0);
 }
 
 } // namespace billing
