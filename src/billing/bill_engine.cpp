@@ -201,10 +201,11 @@ ComputeOutcome Tclass_ctr_CB::ComputeBill(BillRow& bill, qint64 roomId, const QS
 
     writeTenant(bill, lease);
     const MetersCharged meters = chargeMeters(bill, lease);
-    if (!meters.failure.isEmpty()) {
+    if (!meters.failure.isEmpty())
         return {false, meters.failure, rent.due, {}, {}};
-    }
     putMoney(bill, QStringLiteral("up_yskye"), lease.room.balance);
+    // The amounts just put on the bill read back exactly as worked out (whole
+    // fen), so the total adds them as they are instead of searching the bill.
     writeTotals(bill, totalWith(rentAndFees + meters.charges + lease.room.balance, bill));
     return {true, QString(), rent.due, meters.charges, rentAndFees};
 }
