@@ -11,31 +11,25 @@ namespace billing {
 
 namespace {
 
-// The bill columns the operator or the caller fills in that the engine reads.
-const QStringList& typedColumns() {
+// The amounts of the bill total the engine works out: rent, previous
+// balance, fees and the meters' charges.
+const QStringList& ownAmountColumns() {
     static const QStringList columns = [] {
-        QStringList c;
-        for (Meter m : kMeters) {
-            const MeterColumns& mc = meterColumns(m);
-            c << mc.reading << mc.previous << mc.usage << mc.replaced;
-        }
-        return c;
-    }();
-    return columns;
-}
-
-// Every amount the bill total adds up. The late fee and the shared charges
-// are 0 on a new bill; a bill edited or reopened keeps them in its total.
-const QStringList& totalColumns() {
-    static const QStringList columns = [] {
-        QStringList c{QStringLiteral("fwzj"), QStringLiteral("up_yskye"), QStringLiteral("znj"),
-                      QStringLiteral("ft_sf"), QStringLiteral("ft_df")};
+        QStringList c{QStringLiteral("fwzj"), QStringLiteral("up_yskye")};
         for (const QString& fee : billFeeColumns())
             c << fee;
         for (Meter m : kMeters)
             c << meterColumns(m).charge;
         return c;
     }();
+    return columns;
+}
+
+// The other amounts of the total: the late fee and the shared charges are 0
+// on a new bill; a bill edited or reopened keeps them in its total.
+const QStringList& otherAmountColumns() {
+    static const QStringList columns = {QStringLiteral("znj"), QStringLiteral("ft_sf"),
+                                        QStringLiteral("ft_df")};
     return columns;
 }
 
@@ -74,10 +68,11 @@ Fees billFees(const RoomRates& room, const QString& cycle, bool rentDue, const S
     return fees;
 }
 
-MeterReading meterReading(const Row& bill, Meter meter) {
+// What the operator or the caller typed for the meter.
+MeterReading meterReading(const BillRow& bill, Meter meter) {
     const MeterColumns& c = meterColumns(meter);
-    return {bill.number(c.reading), bill.number(c.previous), bill.number(c.usage),
-            bill.boolean(c.replaced)};
+    return {numberIn(bill, c.reading), numberIn(bill, c.previous), numberIn(bill, c.usage),
+            booleanIn(bill, c.replaced)};
 }
 
 void clearMeter(BillRow& bill, Meter meter) {
@@ -150,8 +145,7 @@ bool Tclass_ctr_CB::PrefillReading(BillRow& bill, const QString& month, qint64 r
     bill.insert(QStringLiteral("upthismonth"),
                 PrevPeriodMonth(month, prevCycle, !settings_.login.qxcb));
 
-    const std::optional<Row> base = reads_->prefillBase(roomId);
-    const PrefillBase start = base ? prefillBase(*base) : PrefillBase{};
+    const PrefillBase start = reads_->prefillBase(roomId).value_or(PrefillBase{});
     std::array<double, 4> readings = start.readings;
     std::array<double, 4> usages{};
     QDate readingDate = start.firstReading;
@@ -193,24 +187,27 @@ ComputeOutcome Tclass_ctr_CB::ComputeBill(BillRow& bill, qint64 roomId, const QS
     bill.insert(QStringLiteral("jfdate"), lease.billedTenancy().payday.toInt());
     const QDate monthDate = monthStart(month);
     bill.insert(QStringLiteral("jfdate1"),
-                monthDate.isValid()
-                    ? QStringLiteral("%1").arg(monthDate.daysInMonth(), 2, 10, QLatin1Char('0'))
-                    : QString());
+                monthDate.isValid() ? twoDigits(monthDate.daysInMonth()) : QString());
 
     const Fees fees =
         billFees(lease.billedRoom(), lease.billedTenancy().cycle, rent.due, settings_);
-    for (std::size_t i = 0; i < kFeeCount; ++i)
+    Money rentAndFees = rent.rent;
+    for (std::size_t i = 0; i < kFeeCount; ++i) {
         putMoney(bill, billFeeColumns()[i], fees[i]);
+        rentAndFees += fees[i];
+    }
     putMoney(bill, QStringLiteral("dsf1"), fees[0]);
     putMoney(bill, QStringLiteral("swf1"), fees[1]);
 
     writeTenant(bill, lease);
-    const QString failure = chargeMeters(bill, lease);
-    if (!failure.isEmpty())
-        return {false, failure, rent.due};
+    const MetersCharged meters = chargeMeters(bill, lease);
+    if (!meters.failure.isEmpty())
+        return {false, meters.failure, rent.due, {}, {}};
     putMoney(bill, QStringLiteral("up_yskye"), lease.room.balance);
-    writeTotals(bill);
-    return {true, QString(), rent.due};
+    // The amounts just put on the bill read back exactly as worked out (whole
+    // fen), so the total adds them as they are instead of searching the bill.
+    writeTotals(bill, totalWith(rentAndFees + meters.charges + lease.room.balance, bill));
+    return {true, QString(), rent.due, meters.charges, rentAndFees};
 }
 
 void Tclass_ctr_CB::writeTenant(BillRow& bill, const Lease& lease) {
@@ -223,10 +220,10 @@ void Tclass_ctr_CB::writeTenant(BillRow& bill, const Lease& lease) {
     bill.insert(QStringLiteral("sflx_type"), details.paymentMethod);
 }
 
-QString Tclass_ctr_CB::chargeMeters(BillRow& bill, const Lease& lease) {
+Tclass_ctr_CB::MetersCharged Tclass_ctr_CB::chargeMeters(BillRow& bill, const Lease& lease) {
     const Money shared = sharedColdWater(lease.billedRoom(), lease.billedTenancy(), settings_);
-    const Row typed = rowOf(bill, typedColumns());
     const MeterRules rules = meterRules(settings_);
+    MetersCharged charged;
     for (Meter m : kMeters) {
         if (lease.tenancy.excluded[index(m)]) {
             clearMeter(bill, m);
@@ -234,16 +231,18 @@ QString Tclass_ctr_CB::chargeMeters(BillRow& bill, const Lease& lease) {
         }
         const MeterRates& rates = lease.room.meters[index(m)];
         const Money meterShare = m == Meter::ColdWater ? shared : Money();
-        const MeterCharge charge = chargeMeter(m, meterReading(typed, m), rates, rules, meterShare);
-        if (charge.readingBelowPrevious)
-            return readingCheckMessage(m, settings_.fields);
+        const MeterCharge charge = chargeMeter(m, meterReading(bill, m), rates, rules, meterShare);
+        if (charge.readingBelowPrevious) {
+            charged.failure = readingCheckMessage(m, settings_.fields);
+            return charged;
+        }
         writeMeter(bill, m, charge, rates, !meterShare.isZero());
+        charged.charges += charge.charge;
     }
-    return {};
+    return charged;
 }
 
-void Tclass_ctr_CB::writeTotals(BillRow& bill) const {
-    const Money total = BillTotal(bill);
+void Tclass_ctr_CB::writeTotals(BillRow& bill, Money total) {
     putMoney(bill, QStringLiteral("zj"), total);
     putMoney(bill, QStringLiteral("ysje"), total);
     putMoney(bill, QStringLiteral("ssje"), total);
@@ -275,14 +274,20 @@ void Tclass_ctr_CB::ApplyEscalatedRent(BillRow& bill, qint64 roomId, const QStri
         return;
     const QString cycle = bill.value(QStringLiteral("jzlx")).toString();
     putMoney(bill, QStringLiteral("fwzj"), EscalatedBillRent(bill, roomId, month, cycle));
-    writeTotals(bill);
+    writeTotals(bill, BillTotal(bill));
 }
 
 Money Tclass_ctr_CB::BillTotal(const BillRow& bill) const {
-    const Row row = rowOf(bill, totalColumns());
-    Money sum;
-    for (const QString& amount : totalColumns())
-        sum += row.money(amount);
+    Money ownAmounts;
+    for (const QString& amount : ownAmountColumns())
+        ownAmounts += moneyIn(bill, amount);
+    return totalWith(ownAmounts, bill);
+}
+
+Money Tclass_ctr_CB::totalWith(Money ownAmounts, const BillRow& bill) const {
+    Money sum = ownAmounts;
+    for (const QString& amount : otherAmountColumns())
+        sum += moneyIn(bill, amount);
     return Money::rounded(sum.yuan(), settings_.cs.ismoney);
 }
 

@@ -23,6 +23,9 @@ struct ComputeOutcome {
     // When a reading check failed: the message for the caller's prompt.
     QString message;
     bool rentDue = false;
+    // The meters' charges, and the rent with the fees, as put on the bill.
+    Money utilities;
+    Money rentAndFees;
 };
 
 // The bill engine: fills a new bill of a rented room from its tenancy, the room
@@ -73,9 +76,14 @@ private:
     struct Lease;
     Lease readLease(qint64 roomId);
     void writeTenant(BillRow& bill, const Lease& lease);
-    // The message of a failed reading check, or empty.
-    QString chargeMeters(BillRow& bill, const Lease& lease);
-    void writeTotals(BillRow& bill) const;
+    struct MetersCharged {
+        QString failure; // the message of a failed reading check, or empty
+        Money charges;
+    };
+    MetersCharged chargeMeters(BillRow& bill, const Lease& lease);
+    static void writeTotals(BillRow& bill, Money total);
+    // The total of the amounts the engine worked out with the bill's others.
+    Money totalWith(Money ownAmounts, const BillRow& bill) const;
 
     const Settings& settings_;
     std::unique_ptr<BillingReads> reads_;

@@ -45,7 +45,6 @@ QStringList readingColumns() {
 struct BillingReads::Batch {
     QHash<qint64, Row> tenancies;
     QHash<qint64, Row> rooms;
-    QHash<qint64, Row> prefillBases;
     QHash<qint64, Row> clients;
     QHash<QPair<qint64, QString>, Row> paidBills;
     QSet<qint64> roomIds;
@@ -68,6 +67,11 @@ void BillingReads::readAhead(const std::vector<qint64>& roomIds) {
         batch_ = std::move(batch);
         return;
     }
+    const auto rooms = static_cast<qsizetype>(roomIds.size());
+    batch->tenancies.reserve(rooms);
+    batch->rooms.reserve(rooms);
+    batch->paidBills.reserve(rooms);
+    batch->clients.reserve(rooms);
     const QString yes = db_.dialect().boolean(true);
     const QString fw = QStringLiteral("fw_id");
     const QString batchId = QStringLiteral("batch_id");
@@ -81,13 +85,6 @@ void BillingReads::readAhead(const std::vector<qint64>& roomIds) {
                          .arg(QStringLiteral("%1"), columnList(roomRatesColumns())),
                      roomIds,
                      [&](const Row& r) { keepFirst(batch->rooms, r.integer(batchId), r); });
-    idChunks::select(
-        db_,
-        QStringLiteral("select %2,b.yskye as jy,a.fw_id as batch_id from client_into a,"
-                       "baseinfo b where a.fw_id=b.id and a.istrue=%3 and a.fw_id in (%1)"
-                       " order by a.fw_id,a.id")
-            .arg(QStringLiteral("%1"), prefixed(QStringLiteral("a"), readingColumns()), yes),
-        roomIds, [&](const Row& r) { keepFirst(batch->prefillBases, r.integer(batchId), r); });
     // The flag conditions hold for most rows; their indexes would visit every
     // paid bill (every client) once per chunk. A unary plus keeps the value
     // (the columns are INTEGER, so it compares the same) but no index serves it.
@@ -170,10 +167,18 @@ std::optional<Row> BillingReads::roomSteps(qint64 roomId) {
     return roomSteps_->first({roomId});
 }
 
-std::optional<Row> BillingReads::prefillBase(qint64 roomId) {
-    if (batch_ && batch_->roomIds.contains(roomId))
-        return found(batch_->prefillBases, roomId);
-    return prefillBase_->first({roomId});
+std::optional<PrefillBase> BillingReads::prefillBase(qint64 roomId) {
+    if (batch_ && batch_->roomIds.contains(roomId)) {
+        // The tenancy and room read ahead hold all of it: the same first
+        // current tenancy, found only where its room row exists.
+        const auto tenancy = batch_->tenancies.constFind(roomId);
+        const auto room = batch_->rooms.constFind(roomId);
+        if (tenancy == batch_->tenancies.cend() || room == batch_->rooms.cend())
+            return std::nullopt;
+        return billing::prefillBase(*tenancy, room->money(QStringLiteral("yskye")));
+    }
+    const std::optional<Row> row = prefillBase_->first({roomId});
+    return row ? std::optional<PrefillBase>(billing::prefillBase(*row)) : std::nullopt;
 }
 
 std::optional<Row> BillingReads::client(qint64 clientId) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records.h"
 #include "row.h"
 
 #include <QHash>
@@ -35,7 +36,7 @@ public:
     // The rent ladder of a room (roomStepsColumns()).
     std::optional<Row> roomSteps(qint64 roomId);
     // The current tenancy's check-in readings with the room's balance.
-    std::optional<Row> prefillBase(qint64 roomId);
+    std::optional<PrefillBase> prefillBase(qint64 roomId);
     // A client (baseinfo, flag 2).
     std::optional<Row> client(qint64 clientId);
     // The latest paid bill of a room and client, by settlement month.

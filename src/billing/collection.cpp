@@ -99,21 +99,29 @@ QVariantMap editedValues(const Row& bill, const QVariantMap& edits, const Settin
     return values;
 }
 
-// The room takes over what the payment settled. A bill without a period end
-// (a tenant paying by the day) leaves the room's dates as they are.
-QVariantMap roomAfterPayment(const Row& bill, const QDate& roomPaidUntil, Money balance,
-                             bool qxcb) {
-    QVariantMap values{{QStringLiteral("yskye"), balance.yuan()}};
+// What the room takes over from a payment; a value left null keeps the
+// room's own. A bill without a period end (a tenant paying by the day) leaves
+// the room's dates as they are.
+struct RoomAfterPayment {
+    Money balance;      // yskye
+    QVariant paidUntil; // zjyxq
+    QVariant utilitiesUntil;
+    QVariant rent; // expand5, on renewal
+};
+
+RoomAfterPayment roomAfterPayment(const Row& bill, const QDate& roomPaidUntil, Money balance,
+                                  bool qxcb) {
+    RoomAfterPayment room{balance, {}, {}, {}};
     const QDate paidUntil = bill.date(QStringLiteral("zjyxq"));
     if (paidUntil.isValid() && (!qxcb || paidUntil > roomPaidUntil))
-        values.insert(QStringLiteral("zjyxq"), paidUntil);
+        room.paidUntil = paidUntil;
     const QDate utilitiesUntil = bill.date(QStringLiteral("zjyxq_sd"));
     if (utilitiesUntil.isValid())
-        values.insert(QStringLiteral("zjyxq_sd"), utilitiesUntil);
+        room.utilitiesUntil = utilitiesUntil;
     const Money newRent = bill.money(QStringLiteral("fwzj_new"));
     if (!newRent.isZero())
-        values.insert(QStringLiteral("expand5"), newRent.yuan());
-    return values;
+        room.rent = newRent.yuan();
+    return room;
 }
 
 Query unpaidWithTexts(const QStringList& columns, const QStringList& texts) {
@@ -308,7 +316,17 @@ Outcome deleteBill(Database& db, const Session& s, const Clock& clock, qint64 bi
 
 namespace {
 
-const QString kBill = QStringLiteral("select * from cb where istrue=1 and id");
+// The columns a payment reads, not the whole bill: a batch holds them all at once.
+const QString kBill = QStringLiteral("select id,fw_id,fw_code,lxr,isover,ysje,zjyxq,zjyxq_sd,"
+                                     "fwzj_new from cb where istrue=1 and id");
+// Fixed column lists, so each is one kept statement for every payment.
+const QString kCloseBill = QStringLiteral("update cb set ssje=?,yskye=?,cldate=?,sflx_type=?,"
+                                          "memo=?,oprman_sf=?,isover=?,dxze=? where id=?");
+const QString kRoomPaid = QStringLiteral(
+    "update baseinfo set yskye=?,zjyxq=coalesce(?,zjyxq),zjyxq_sd=coalesce(?,zjyxq_sd),"
+    "expand5=coalesce(?,expand5) where flag=4 and id=?");
+const QString kTenancyPayday =
+    QStringLiteral("update client_into set jfdate=? where istrue=1 and fw_id=?");
 const QString kRoomPaidUntil = QStringLiteral("select id,zjyxq from baseinfo where flag=4 and id");
 
 // The checks of a payment on a bill, before anything is written.
@@ -331,25 +349,20 @@ QDate takePayment(Database& db, const Session& s, const Clock& clock, const Sett
     // The balance is judged against the receivable: after an undone
     // collection the received column still holds the old receipt.
     const Money balance = balanceAfter(bill.money(QStringLiteral("ysje")), payment.received);
-    db.update(QStringLiteral("cb"),
-              {{QStringLiteral("ssje"), payment.received.yuan()},
-               {QStringLiteral("yskye"), balance.yuan()},
-               {QStringLiteral("cldate"), payment.date.isValid() ? payment.date : clock.today()},
-               {QStringLiteral("sflx_type"), payment.method},
-               {QStringLiteral("memo"), payment.memo},
-               {QStringLiteral("oprman_sf"), s.operatorName},
-               {QStringLiteral("isover"), true},
-               {QStringLiteral("dxze"), util::chineseMoney(payment.received)}},
-              QStringLiteral("id=?"), {billId});
-    const QVariantMap room = roomAfterPayment(bill, roomPaidUntil, balance, settings.login.qxcb);
-    db.update(QStringLiteral("baseinfo"), room, QStringLiteral("flag=4 and id=?"), {roomId});
+    db.exec(kCloseBill,
+            {payment.received.yuan(), balance.yuan(),
+             payment.date.isValid() ? payment.date : clock.today(), payment.method, payment.memo,
+             s.operatorName, true, util::chineseMoney(payment.received), billId});
+    const RoomAfterPayment room =
+        roomAfterPayment(bill, roomPaidUntil, balance, settings.login.qxcb);
+    db.exec(kRoomPaid,
+            {room.balance.yuan(), room.paidUntil, room.utilitiesUntil, room.rent, roomId});
     const QDate paidUntil = bill.date(QStringLiteral("zjyxq"));
     if (paidUntil.isValid())
-        db.exec(QStringLiteral("update client_into set jfdate=? where istrue=1 and fw_id=?"),
-                {paydayAfter(paidUntil), roomId});
+        db.exec(kTenancyPayday, {paydayAfter(paidUntil), roomId});
     log.add(recordlog::kChanged, bill.text(QStringLiteral("fw_code")).trimmed(),
             bill.text(QStringLiteral("lxr")));
-    return room.contains(QStringLiteral("zjyxq")) ? paidUntil : roomPaidUntil;
+    return room.paidUntil.isNull() ? roomPaidUntil : paidUntil;
 }
 
 } // namespace

@@ -80,15 +80,33 @@ QDate monthStart(const QString& yyyymm) {
         return {};
     bool okYear = false;
     bool okMonth = false;
-    const int year = yyyymm.left(4).toInt(&okYear);
-    const int month = yyyymm.mid(4).toInt(&okMonth);
+    const int year = QStringView(yyyymm).left(4).toInt(&okYear);
+    const int month = QStringView(yyyymm).mid(4).toInt(&okMonth);
     if (!okYear || !okMonth)
         return {};
     return QDate(year, month, 1);
 }
 
+// Asked for several times per bill: Qt's date formatter costs more than the
+// rest of the month's arithmetic.
 QString monthKey(QDate date) {
-    return date.isValid() ? date.toString(QStringLiteral("yyyyMM")) : QString();
+    if (!date.isValid())
+        return {};
+    if (date.year() >= 1000 && date.year() <= 9999)
+        return QString::number(date.year() * 100 + date.month());
+    return date.toString(QStringLiteral("yyyyMM"));
+}
+
+QString twoDigits(int n) {
+    static const std::array<QString, 100> texts = [] {
+        std::array<QString, 100> t;
+        for (int i = 0; i < 100; ++i)
+            t[static_cast<std::size_t>(i)] = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        return t;
+    }();
+    if (n >= 0 && n < 100)
+        return texts[static_cast<std::size_t>(n)];
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace billing

@@ -56,5 +56,7 @@ int defaultPayday(int mrjz, const Clock& clock);
 // (the first of the month otherwise) and an invalid date gives an empty text.
 QDate monthStart(const QString& yyyymm);
 QString monthKey(QDate date);
+// A day or month number as two digits ("05"), as bills store them.
+QString twoDigits(int n);
 
 } // namespace billing

@@ -3,6 +3,8 @@
 #include "database.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace billing {
 
@@ -48,10 +50,80 @@ QStringList meterColumnsOf(QString MeterColumns::*member) {
     return names;
 }
 
-Fees readFees(const Row& row, const std::array<QString, kFeeCount>& columns) {
+// The position of each of a fixed list of columns in rows of one result,
+// found by name once per result (its rows share one column table) instead of
+// once per value.
+class Positions {
+public:
+    Positions(const Row& row, const QStringList& names) : at_(find(row, names)) {}
+    int operator[](std::size_t k) const { return (*at_)[k]; }
+
+private:
+    using Table = std::shared_ptr<const std::vector<int>>;
+    static Table find(const Row& row, const QStringList& names) {
+        struct Known {
+            std::shared_ptr<const RowColumns> columns;
+            const QStringList* names;
+            Table at;
+        };
+        thread_local std::vector<Known> known;
+        for (const Known& k : known)
+            if (k.columns == row.columns() && k.names == &names)
+                return k.at;
+        if (known.size() >= 32)
+            known.clear();
+        auto at = std::make_shared<std::vector<int>>();
+        at->reserve(static_cast<std::size_t>(names.size()));
+        for (const QString& name : names)
+            at->push_back(row.indexOf(name));
+        known.push_back({row.columns(), &names, at});
+        return at;
+    }
+
+    Table at_;
+};
+
+// Positions in roomRatesColumns(): the fees follow kRoomFees, then for each
+// rate the four meters in kMeters order.
+enum RoomAt : std::size_t {
+    kRoomFlag = 1,
+    kRoomRent,
+    kRoomSharedWater,
+    kRoomPerResident,
+    kRoomPaidUntil,
+    kRoomBalance,
+    kRoomOrder,
+    kRoomFees,
+    kRoomPrices = kRoomFees + kFeeCount,
+    kRoomLosses = kRoomPrices + 4,
+    kRoomExtras = kRoomLosses + 4,
+    kRoomMinimums = kRoomExtras + 4,
+    kRoomMultipliers = kRoomMinimums + 4,
+};
+
+// Positions in tenancyColumns(), the same way.
+enum TenancyAt : std::size_t {
+    kTenancyRoom = 1,
+    kTenancyClient,
+    kTenancyClientName,
+    kTenancyContract,
+    kTenancyCycle,
+    kTenancyPayday,
+    kTenancyResidents,
+    kTenancyStart,
+    kTenancyEnd,
+    kTenancyPaidUntil,
+    kTenancyFirstReading,
+    kTenancyDeposits,
+    kTenancyFees,
+    kTenancyReadings = kTenancyFees + kFeeCount,
+    kTenancyExcluded = kTenancyReadings + 4,
+};
+
+Fees readFees(const Row& row, const Positions& at, std::size_t first) {
     Fees fees{};
     for (std::size_t i = 0; i < kFeeCount; ++i)
-        fees[i] = row.money(columns[i]);
+        fees[i] = row.money(at[first + i]);
     return fees;
 }
 
@@ -91,24 +163,24 @@ const std::array<QString, kFeeCount>& billFeeColumns() {
 }
 
 RoomRates roomRates(const Row& room) {
+    const Positions at(room, roomRatesColumns());
     RoomRates r;
-    r.isRoom = room.integer(QStringLiteral("flag")) == 4;
-    r.rent = room.money(QStringLiteral("expand5"));
-    r.fees = readFees(room, roomFeeColumns());
+    r.isRoom = room.integer(at[kRoomFlag]) == 4;
+    r.rent = room.money(at[kRoomRent]);
+    r.fees = readFees(room, at, kRoomFees);
     for (Meter m : kMeters) {
-        const MeterColumns& c = meterColumns(m);
         MeterRates& rates = r.meters[index(m)];
-        rates.price = room.number(c.price);
-        rates.loss = room.number(c.loss);
-        rates.extra = static_cast<int>(room.integer(c.extra));
-        rates.minimum = static_cast<int>(room.integer(c.minimum));
-        rates.multiplier = room.number(c.multiplier);
+        rates.price = room.number(at[kRoomPrices + index(m)]);
+        rates.loss = room.number(at[kRoomLosses + index(m)]);
+        rates.extra = static_cast<int>(room.integer(at[kRoomExtras + index(m)]));
+        rates.minimum = static_cast<int>(room.integer(at[kRoomMinimums + index(m)]));
+        rates.multiplier = room.number(at[kRoomMultipliers + index(m)]);
     }
-    r.sharedColdWater = room.boolean(QStringLiteral("expand11"));
-    r.coldWaterPerResident = room.money(QStringLiteral("expand12"));
-    r.paidUntil = room.date(QStringLiteral("zjyxq"));
-    r.balance = room.money(QStringLiteral("yskye"));
-    r.order = room.value(QStringLiteral("bm_id"));
+    r.sharedColdWater = room.boolean(at[kRoomSharedWater]);
+    r.coldWaterPerResident = room.money(at[kRoomPerResident]);
+    r.paidUntil = room.date(at[kRoomPaidUntil]);
+    r.balance = room.money(at[kRoomBalance]);
+    r.order = room.valueAt(at[kRoomOrder]);
     return r;
 }
 
@@ -150,23 +222,24 @@ const QStringList& roomStepsColumns() {
 }
 
 TenancyTerms tenancyTerms(const Row& tenancy) {
+    const Positions at(tenancy, tenancyColumns());
     TenancyTerms t;
-    t.roomId = tenancy.integer(QStringLiteral("fw_id"));
-    t.clientId = tenancy.integer(QStringLiteral("kh_id"));
-    t.clientName = tenancy.text(QStringLiteral("zkhname"));
-    t.contract = tenancy.text(QStringLiteral("hth"));
-    t.cycle = tenancy.text(QStringLiteral("jzlx"));
-    t.payday = tenancy.text(QStringLiteral("jfdate"));
-    t.residents = static_cast<int>(tenancy.integer(QStringLiteral("jznum")));
-    t.start = tenancy.date(QStringLiteral("startdate"));
-    t.end = tenancy.date(QStringLiteral("enddate"));
-    t.paidUntil = tenancy.date(QStringLiteral("zjyxq_zx"));
-    t.firstReading = tenancy.date(QStringLiteral("cs_cb_date"));
-    t.deposits = tenancy.money(QStringLiteral("sbyj"));
-    t.fees = readFees(tenancy, checkinFeeColumns());
+    t.roomId = tenancy.integer(at[kTenancyRoom]);
+    t.clientId = tenancy.integer(at[kTenancyClient]);
+    t.clientName = tenancy.text(at[kTenancyClientName]);
+    t.contract = tenancy.text(at[kTenancyContract]);
+    t.cycle = tenancy.text(at[kTenancyCycle]);
+    t.payday = tenancy.text(at[kTenancyPayday]);
+    t.residents = static_cast<int>(tenancy.integer(at[kTenancyResidents]));
+    t.start = tenancy.date(at[kTenancyStart]);
+    t.end = tenancy.date(at[kTenancyEnd]);
+    t.paidUntil = tenancy.date(at[kTenancyPaidUntil]);
+    t.firstReading = tenancy.date(at[kTenancyFirstReading]);
+    t.deposits = tenancy.money(at[kTenancyDeposits]);
+    t.fees = readFees(tenancy, at, kTenancyFees);
     for (Meter m : kMeters) {
-        t.readings[index(m)] = tenancy.number(meterColumns(m).reading);
-        t.excluded[index(m)] = tenancy.boolean(meterColumns(m).excluded);
+        t.readings[index(m)] = tenancy.number(at[kTenancyReadings + index(m)]);
+        t.excluded[index(m)] = tenancy.boolean(at[kTenancyExcluded + index(m)]);
     }
     return t;
 }
@@ -186,11 +259,16 @@ const QStringList& tenancyColumns() {
 }
 
 PrefillBase prefillBase(const Row& tenancyWithRoom) {
+    return prefillBase(tenancyWithRoom, tenancyWithRoom.money(QStringLiteral("jy")));
+}
+
+PrefillBase prefillBase(const Row& tenancy, Money roomBalance) {
+    const Positions at(tenancy, tenancyColumns());
     PrefillBase b;
     for (Meter m : kMeters)
-        b.readings[index(m)] = tenancyWithRoom.number(meterColumns(m).reading);
-    b.firstReading = tenancyWithRoom.date(QStringLiteral("cs_cb_date"));
-    b.balance = tenancyWithRoom.money(QStringLiteral("jy"));
+        b.readings[index(m)] = tenancy.number(at[kTenancyReadings + index(m)]);
+    b.firstReading = tenancy.date(at[kTenancyFirstReading]);
+    b.balance = roomBalance;
     return b;
 }
 
@@ -206,12 +284,14 @@ const QStringList& clientColumns() {
 }
 
 PaidBill paidBill(const Row& bill) {
+    // paidBillColumns(): the readings, the usages, the reading date.
+    const Positions at(bill, paidBillColumns());
     PaidBill b;
     for (Meter m : kMeters) {
-        b.readings[index(m)] = bill.number(meterColumns(m).reading);
-        b.usages[index(m)] = bill.number(meterColumns(m).usage);
+        b.readings[index(m)] = bill.number(at[index(m)]);
+        b.usages[index(m)] = bill.number(at[kMeters.size() + index(m)]);
     }
-    b.readingDate = bill.date(QStringLiteral("cbdatetime"));
+    b.readingDate = bill.date(at[2 * kMeters.size()]);
     return b;
 }
 
@@ -249,6 +329,41 @@ Row rowOf(const QVariantMap& record, const QStringList& columns) {
         it = tables.end() - 1;
     }
     return Row(it->second, std::move(values));
+}
+
+namespace {
+
+// The value as stored, so that Money, dates and switches read as they would
+// from the database.
+QVariant storedAt(const QVariantMap& record, QVariantMap::const_iterator at) {
+    return at == record.cend() ? QVariant() : Database::toStored(*at);
+}
+
+} // namespace
+
+double numberIn(const QVariantMap& record, const QString& column) {
+    const auto at = record.constFind(column);
+    // Most values the engine reads are the numbers it or the window put there.
+    if (at != record.cend() && at->typeId() == QMetaType::Double)
+        return *static_cast<const double*>(at->constData());
+    const QVariant v = storedAt(record, at);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+Money moneyIn(const QVariantMap& record, const QString& column) {
+    return Money::fromYuan(numberIn(record, column));
+}
+
+bool booleanIn(const QVariantMap& record, const QString& column) {
+    const auto at = record.constFind(column);
+    if (at == record.cend())
+        return false;
+    if (at->typeId() == QMetaType::Bool)
+        return *static_cast<const bool*>(at->constData());
+    // A one-cell row keeps the rule for switches typed as text in one place.
+    thread_local const auto oneColumn =
+        std::make_shared<const RowColumns>(QStringList{QStringLiteral("value")});
+    return Row(oneColumn, {storedAt(record, at)}).boolean(0);
 }
 
 } // namespace billing

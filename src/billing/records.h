@@ -118,6 +118,8 @@ struct PrefillBase {
 };
 // Read from the tenancy joined with its room, the balance as `jy`.
 PrefillBase prefillBase(const Row& tenancyWithRoom);
+// Read from the tenancy (tenancyColumns()) with the room's balance.
+PrefillBase prefillBase(const Row& tenancy, Money roomBalance);
 
 // The client (baseinfo, flag 2) details copied onto a bill.
 struct ClientDetails {
@@ -142,5 +144,11 @@ const QStringList& paidBillColumns();
 // row; with `columns`, only those (a row of a few columns is quick to search).
 Row rowOf(const QVariantMap& record);
 Row rowOf(const QVariantMap& record, const QStringList& columns);
+
+// One value of a record being edited, read as rowOf(record) would read it,
+// without building a row for a few values.
+double numberIn(const QVariantMap& record, const QString& column);
+Money moneyIn(const QVariantMap& record, const QString& column);
+bool booleanIn(const QVariantMap& record, const QString& column);
 
 } // namespace billing

@@ -23,7 +23,10 @@ public:
     // must not change until the run ends, apart from the bills it adds.
     void readAhead(const std::vector<qint64>& roomIds, const QString& month);
 
+    // The room's id, code, dxze, expand6, expand10, expand30 and zdb.
     std::optional<Row> room(qint64 roomId);
+    // The tenancy's id, fw_id, kh_id, zkhname, jzlx, jfdate, startdate and
+    // tq_ts with the room's paid-up date as `yxq`.
     std::optional<Row> tenancy(qint64 roomId);
     bool hasBill(qint64 roomId, const QString& month);
     void billAdded(qint64 roomId, const QString& month);

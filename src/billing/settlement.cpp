@@ -16,7 +16,6 @@
 #include "settle_facts.h"
 #include "util/money_words.h"
 
-#include <QHash>
 #include <algorithm>
 
 namespace settlement {
@@ -27,14 +26,6 @@ using billing::BillRow;
 
 const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
 
-// Column names are asked for many times per bill; each literal's text is
-// made once per thread and shared after that.
-QString col(const char* name) {
-    thread_local QHash<const char*, QString> made;
-    const auto it = made.constFind(name);
-    return it != made.cend() ? *it : *made.insert(name, QString::fromLatin1(name));
-}
-
 Outcome failure(const DbError& e) {
     return Outcome::failure(kFailed + e.message());
 }
@@ -43,28 +34,24 @@ std::optional<Row> roomRecord(Database& db, qint64 roomId) {
     return db.selectOne(QStringLiteral("select * from baseinfo where flag=4 and id=?"), {roomId});
 }
 
-QString twoDigits(int n) {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
 // The settlement month of the bill from its year and month boxes; empty when
 // they do not make a month.
 QString billMonth(const BillRow& bill) {
     bool yearOk = false;
     bool monthOk = false;
-    const int year = bill.value(col("cb_year")).toString().trimmed().toInt(&yearOk);
-    const int month = bill.value(col("cb_month")).toString().trimmed().toInt(&monthOk);
+    const int year = bill.value(QStringLiteral("cb_year")).toString().trimmed().toInt(&yearOk);
+    const int month = bill.value(QStringLiteral("cb_month")).toString().trimmed().toInt(&monthOk);
     if (!yearOk || !monthOk || !QDate(year, month, 1).isValid())
         return {};
-    return QString::number(year) + twoDigits(month);
+    return QString::number(year) + billing::twoDigits(month);
 }
 
-QDate dateOf(const BillRow& bill, const char* column) {
-    return Row::parseDate(bill.value(col(column)));
+QDate dateOf(const BillRow& bill, const QString& column) {
+    return Row::parseDate(bill.value(column));
 }
 
-void putDate(BillRow& bill, const char* column, const QDate& date) {
-    bill.insert(col(column), date.isValid() ? QVariant(date) : QVariant());
+void putDate(BillRow& bill, const QString& column, const QDate& date) {
+    bill.insert(column, date.isValid() ? QVariant(date) : QVariant());
 }
 
 void applyReadings(BillRow& bill, const Readings& readings) {
@@ -78,16 +65,12 @@ void applyReadings(BillRow& bill, const Readings& readings) {
     }
 }
 
-QString yearMonth(const QDate& date) {
-    return date.isValid() ? date.toString(QStringLiteral("yyyyMM")) : QString();
-}
-
 // The rent period end. A tenant paid beyond this month keeps the paid-up
 // date; the period moves on a cycle only in a month rent is billed, so that a
 // tenant read more often than they pay is billed again when their cycle ends.
 QDate periodEnd(const QDate& paidUntil, const QString& month, const QDate& advanced, bool rentDue,
                 bool qxcb) {
-    const QString paidMonth = yearMonth(paidUntil);
+    const QString paidMonth = billing::monthKey(paidUntil);
     if (paidMonth > month && !qxcb)
         return paidUntil;
     if (paidMonth != month)
@@ -98,91 +81,86 @@ QDate periodEnd(const QDate& paidUntil, const QString& month, const QDate& advan
 // Everything "保存" works out on the bill: the engine's amounts, then the
 // reading date and the periods from the tenancy's payday.
 Outcome computeAndDate(SettleFacts& facts, billing::Tclass_ctr_CB& engine, const Session& s,
-                       const Settings& settings, BillRow& bill, const Readings& readings,
-                       bool isNew) {
-    const qint64 roomId = bill.value(col("fw_id")).toLongLong();
-    const QString month = billMonth(bill);
+                       const Settings& settings, BillRow& bill, qint64 roomId, const QString& month,
+                       const Readings& readings, bool isNew) {
     applyReadings(bill, readings);
     // The shared electricity starts again at 0 and must not stay in the total.
-    bill.insert(col("ft_df"), 0.0);
+    bill.insert(QStringLiteral("ft_df"), 0.0);
 
     const billing::ComputeOutcome computed = engine.ComputeBill(bill, roomId, month);
     if (!computed.ok)
         return Outcome::failure(computed.message);
-    bill.insert(col("iscb"), true);
-    bill.insert(col("istrue"), true);
+    bill.insert(QStringLiteral("iscb"), true);
+    bill.insert(QStringLiteral("istrue"), true);
 
     const std::optional<Row> tenancy = facts.tenancy(roomId);
     if (!tenancy)
         return Outcome::failure(kNotLetPrefill);
-    const QDate paidUntil = tenancy->date(col("yxq"));
-    const int advanceDays = static_cast<int>(tenancy->integer(col("tq_ts")));
-    const int payday = static_cast<int>(tenancy->integer(col("jfdate")));
-    const bool firstSave = bill.value(col("oprman_cb")).toString().trimmed().isEmpty();
+    const QDate paidUntil = tenancy->date(QStringLiteral("yxq"));
+    const int advanceDays = static_cast<int>(tenancy->integer(QStringLiteral("tq_ts")));
+    const int payday = static_cast<int>(tenancy->integer(QStringLiteral("jfdate")));
+    const bool firstSave = bill.value(QStringLiteral("oprman_cb")).toString().trimmed().isEmpty();
     const QDate monthDate = billing::monthStart(month);
 
     std::optional<int> readingDay;
     if (payday != 0) {
         readingDay = billing::Payday::fromDay(payday).dayIn(monthDate.year(), monthDate.month());
     } else if (firstSave) {
-        const QDate end = dateOf(bill, "cb_thisdate");
+        const QDate end = dateOf(bill, QStringLiteral("cb_thisdate"));
         if (end.isValid())
-            putDate(bill, "cb_thisdate", QDate(end.year(), end.month(), end.daysInMonth()));
+            putDate(bill, QStringLiteral("cb_thisdate"),
+                    QDate(end.year(), end.month(), end.daysInMonth()));
         readingDay = monthDate.daysInMonth();
     }
     if (isNew) {
-        putDate(bill, "cb_update", dateOf(bill, "cb_update").addDays(1));
-        putDate(bill, "up_cbdatetime", dateOf(bill, "up_cbdatetime").addDays(1));
+        putDate(bill, QStringLiteral("cb_update"),
+                dateOf(bill, QStringLiteral("cb_update")).addDays(1));
+        putDate(bill, QStringLiteral("up_cbdatetime"),
+                dateOf(bill, QStringLiteral("up_cbdatetime")).addDays(1));
     }
     if (payday == 1 && firstSave)
-        putDate(bill, "cb_thisdate", dateOf(bill, "cb_thisdate").addDays(-1));
+        putDate(bill, QStringLiteral("cb_thisdate"),
+                dateOf(bill, QStringLiteral("cb_thisdate")).addDays(-1));
     if (readingDay)
-        bill.insert(col("jfdate1"), twoDigits(*readingDay));
-    const int day =
-        std::clamp(bill.value(col("jfdate1")).toString().toInt(), 1, monthDate.daysInMonth());
+        bill.insert(QStringLiteral("jfdate1"), billing::twoDigits(*readingDay));
+    const int day = std::clamp(bill.value(QStringLiteral("jfdate1")).toString().toInt(), 1,
+                               monthDate.daysInMonth());
     const QDate readingDate(monthDate.year(), monthDate.month(), day);
-    putDate(bill, "cbdatetime", readingDate);
+    putDate(bill, QStringLiteral("cbdatetime"), readingDate);
 
-    bill.insert(col("cb_month"), twoDigits(monthDate.month()));
-    bill.insert(col("thismonth"), month);
-    bill.insert(col("oprman_cb"), s.operatorName);
-    const Row amounts = billing::rowOf(bill);
-    Money utilities;
-    for (billing::Meter m : billing::kMeters)
-        utilities += amounts.money(billing::meterColumns(m).charge);
-    Money rentAndFees = amounts.money(col("fwzj"));
-    for (const QString& fee : billing::billFeeColumns())
-        rentAndFees += amounts.money(fee);
-    bill.insert(col("otherfy"), utilities.yuan());
-    bill.insert(col("field11"), rentAndFees.yuan());
+    bill.insert(QStringLiteral("cb_month"), billing::twoDigits(monthDate.month()));
+    bill.insert(QStringLiteral("thismonth"), month);
+    bill.insert(QStringLiteral("oprman_cb"), s.operatorName);
+    bill.insert(QStringLiteral("otherfy"), computed.utilities.yuan());
+    bill.insert(QStringLiteral("field11"), computed.rentAndFees.yuan());
 
-    const QString cycle = bill.value(col("jzlx")).toString();
+    const QString cycle = bill.value(QStringLiteral("jzlx")).toString();
     const billing::Payday day0 = billing::Payday::fromDay(payday);
     const QDate advanced = billing::AdvanceDueDate(cycle, day0, readingDate);
-    putDate(bill, "zjyxq",
+    putDate(bill, QStringLiteral("zjyxq"),
             periodEnd(paidUntil, month, advanced, computed.rentDue, settings.login.qxcb));
     const QDate utilitiesUntil = billing::NextMonthDueDate(day0, readingDate);
-    putDate(bill, "zjyxq_sd", utilitiesUntil);
-    putDate(bill, "zjyxq_ys",
+    putDate(bill, QStringLiteral("zjyxq_sd"), utilitiesUntil);
+    putDate(bill, QStringLiteral("zjyxq_ys"),
             utilitiesUntil.isValid() ? utilitiesUntil.addDays(-advanceDays) : QDate());
 
     // The escalated rent replaces the rent only in a month rent is due.
     if (computed.rentDue)
         engine.ApplyEscalatedRent(bill, roomId, month);
-    bill.insert(col("dxze"),
-                util::chineseMoney(Money::fromYuan(bill.value(col("ssje")).toDouble())));
+    bill.insert(QStringLiteral("dxze"),
+                util::chineseMoney(Money::fromYuan(bill.value(QStringLiteral("ssje")).toDouble())));
     return Outcome::success();
 }
 
 // The checks of a new reading that read the database.
 Outcome checkNew(SettleFacts& facts, qint64 roomId, const QString& month) {
     const std::optional<Row> room = facts.room(roomId);
-    if (!room || !room->boolean(col("expand10")))
+    if (!room || !room->boolean(QStringLiteral("expand10")))
         return Outcome::failure(kNotLet);
     const std::optional<Row> tenancy = facts.tenancy(roomId);
     if (!tenancy)
         return Outcome::failure(kNotLet);
-    if (month < yearMonth(tenancy->date(col("startdate"))))
+    if (month < billing::monthKey(tenancy->date(QStringLiteral("startdate"))))
         return Outcome::failure(kBeforeStart);
     // Even a paid bill counts: at check-out the final reading goes on the
     // check-out document instead.
@@ -227,22 +205,21 @@ Saved insertReading(Database& db, SettleFacts& facts, BillNumbers& numbers,
                     billing::Tclass_ctr_CB& engine, const Session& s, const Clock& clock,
                     const Settings& settings, BillRow bill, const Readings& readings,
                     recordlog::LogBatch* batchLog = nullptr) {
-    const qint64 roomId = bill.value(col("fw_id")).toLongLong();
+    const qint64 roomId = bill.value(QStringLiteral("fw_id")).toLongLong();
     const QString month = billMonth(bill);
     if (Outcome o = checkNew(facts, roomId, month); !o)
         return {o, 0};
-    if (Outcome o = computeAndDate(facts, engine, s, settings, bill, readings, true); !o)
+    if (Outcome o = computeAndDate(facts, engine, s, settings, bill, roomId, month, readings, true);
+        !o)
         return {o, 0};
     const auto [id, number] = numbers.take();
-    bill.insert(col("id"), id);
+    bill.insert(QStringLiteral("id"), id);
     if (number.number)
-        bill.insert(col("dj_h"), *number.number);
-    recordlog::SaveRequest request{QStringLiteral("cb"),
-                                   id,
-                                   true,
-                                   bill,
-                                   bill.value(col("fw_code")).toString(),
-                                   bill.value(col("lxr")).toString()};
+        bill.insert(QStringLiteral("dj_h"), *number.number);
+    QString code = bill.value(QStringLiteral("fw_code")).toString();
+    QString name = bill.value(QStringLiteral("lxr")).toString();
+    recordlog::SaveRequest request{QStringLiteral("cb"), id, true, std::move(bill), std::move(code),
+                                   std::move(name)};
     if (batchLog)
         recordlog::insertInBatch(db, s, std::move(request), *batchLog);
     else
@@ -252,7 +229,7 @@ Saved insertReading(Database& db, SettleFacts& facts, BillNumbers& numbers,
 }
 
 bool lockedByAnother(const Session& s, const Row& bill) {
-    const QString owner = bill.text(col("cb_jsr")).trimmed();
+    const QString owner = bill.text(QStringLiteral("cb_jsr")).trimmed();
     return !owner.isEmpty() && owner != s.operatorName;
 }
 
@@ -278,27 +255,27 @@ Prefilled prefill(SettleFacts& facts, billing::Tclass_ctr_CB& engine, const Cloc
     const std::optional<Row> tenancy = facts.tenancy(roomId);
     if (!tenancy)
         return {Outcome::failure(kNotLetPrefill), {}};
-    const QString cycle = tenancy->text(col("jzlx")).trimmed();
+    const QString cycle = tenancy->text(QStringLiteral("jzlx")).trimmed();
     if (cycle.isEmpty())
         return {Outcome::failure(kNoCycle), {}};
 
-    BillRow bill{{col("cb_year"), month.left(4)},
-                 {col("cb_month"), month.right(2)},
-                 {col("cbdatetime"), clock.today()},
-                 {col("fw_id"), roomId},
-                 {col("fw_code"), room->text(col("code"))},
-                 {col("fwcode"), room->text(col("dxze"))},
-                 {col("glc"), room->text(col("expand30"))},
-                 {col("zsb"), room->text(col("expand6"))},
-                 {col("zdb"), room->text(col("zdb"))},
-                 {col("kh_id"), tenancy->integer(col("kh_id"))},
-                 {col("jfdate"), tenancy->integer(col("jfdate"))},
-                 {col("zfdate"), tenancy->date(col("startdate"))},
-                 {col("jzlx"), cycle}};
+    BillRow bill{{QStringLiteral("cb_year"), month.left(4)},
+                 {QStringLiteral("cb_month"), month.right(2)},
+                 {QStringLiteral("cbdatetime"), clock.today()},
+                 {QStringLiteral("fw_id"), roomId},
+                 {QStringLiteral("fw_code"), room->text(QStringLiteral("code"))},
+                 {QStringLiteral("fwcode"), room->text(QStringLiteral("dxze"))},
+                 {QStringLiteral("glc"), room->text(QStringLiteral("expand30"))},
+                 {QStringLiteral("zsb"), room->text(QStringLiteral("expand6"))},
+                 {QStringLiteral("zdb"), room->text(QStringLiteral("zdb"))},
+                 {QStringLiteral("kh_id"), tenancy->integer(QStringLiteral("kh_id"))},
+                 {QStringLiteral("jfdate"), tenancy->integer(QStringLiteral("jfdate"))},
+                 {QStringLiteral("zfdate"), tenancy->date(QStringLiteral("startdate"))},
+                 {QStringLiteral("jzlx"), cycle}};
     for (billing::Meter m : billing::kMeters)
         bill.insert(billing::meterColumns(m).replaced, false);
-    if (!engine.PrefillReading(bill, month, roomId, tenancy->text(col("zkhname")), cycle,
-                               QString::number(tenancy->integer(col("jfdate")))))
+    if (!engine.PrefillReading(bill, month, roomId, tenancy->text(QStringLiteral("zkhname")), cycle,
+                               QString::number(tenancy->integer(QStringLiteral("jfdate")))))
         return {Outcome::failure(kNoMonth), {}};
     return {Outcome::success(), bill};
 }
@@ -306,9 +283,9 @@ Prefilled prefill(SettleFacts& facts, billing::Tclass_ctr_CB& engine, const Cloc
 // The readings a reading of its own would leave: the previous ones, no usage.
 Readings unchangedReadings(const BillRow& bill) {
     Readings readings;
-    const Row row = billing::rowOf(bill);
     for (billing::Meter m : billing::kMeters)
-        readings.current[billing::index(m)] = row.number(billing::meterColumns(m).previous);
+        readings.current[billing::index(m)] =
+            billing::numberIn(bill, billing::meterColumns(m).previous);
     return readings;
 }
 
@@ -325,7 +302,7 @@ Saved saveNew(Database& db, const Session& s, const Clock& clock, const Settings
               billing::BillRow bill, const Readings& readings) {
     if (Outcome o = guards::mayOperateData(s); !o)
         return {o, 0};
-    if (bill.value(col("fw_id")).toLongLong() == 0)
+    if (bill.value(QStringLiteral("fw_id")).toLongLong() == 0)
         return {Outcome::failure(kNoRoom), 0};
     if (billMonth(bill).isEmpty())
         return {Outcome::failure(kNoMonth), 0};
@@ -355,15 +332,20 @@ Saved saveEdit(Database& db, const Session& s, const Clock& clock, const Setting
             return {o, 0};
         BillRow bill = mapOf(*stored);
         billing::Tclass_ctr_CB engine(db, settings);
-        if (billMonth(bill).isEmpty())
+        const QString month = billMonth(bill);
+        if (month.isEmpty())
             return {Outcome::failure(kNoMonth), 0};
         SettleFacts facts(db);
-        if (Outcome o = computeAndDate(facts, engine, s, settings, bill, readings, false); !o)
+        if (Outcome o = computeAndDate(facts, engine, s, settings, bill,
+                                       bill.value(QStringLiteral("fw_id")).toLongLong(), month,
+                                       readings, false);
+            !o)
             return {o, 0};
-        bill.remove(col("id"));
+        bill.remove(QStringLiteral("id"));
         recordlog::save(db, s, clock,
-                        {QStringLiteral("cb"), billId, false, bill, stored->text(col("fw_code")),
-                         bill.value(col("lxr")).toString()});
+                        {QStringLiteral("cb"), billId, false, bill,
+                         stored->text(QStringLiteral("fw_code")),
+                         bill.value(QStringLiteral("lxr")).toString()});
         tx.commit();
         return {Outcome::success(), billId};
     } catch (const DbError& e) {
@@ -376,7 +358,7 @@ Outcome checkEdit(const Session& s, const Row* bill) {
         return Outcome::failure(collection::kGone);
     if (lockedByAnother(s, *bill))
         return Outcome::failure(collection::kLocked);
-    return guards::notAuditedByAnother(s, bill->text(col("js_man")));
+    return guards::notAuditedByAnother(s, bill->text(QStringLiteral("js_man")));
 }
 
 Outcome checkDelete(const Session& s, const Row* bill) {
@@ -395,8 +377,8 @@ Outcome deleteReading(Database& db, const Session& s, const Clock& clock, qint64
         const std::optional<Row> bill = unpaidBill(db, billId);
         if (Outcome o = checkDelete(s, bill ? &*bill : nullptr); !o)
             return o;
-        recordlog::write(db, s, clock, recordlog::kDeleted, bill->text(col("fw_code")),
-                         bill->text(col("lxr")));
+        recordlog::write(db, s, clock, recordlog::kDeleted, bill->text(QStringLiteral("fw_code")),
+                         bill->text(QStringLiteral("lxr")));
         recordlog::removeWhere(db, QStringLiteral("cb"), QStringLiteral("id=?"), {billId});
         tx.commit();
         return Outcome::success();
@@ -423,7 +405,7 @@ Outcome lockAll(Database& db, const Session& s, const Clock& clock,
 
 QString paidUpMonth(Database& db, qint64 roomId) {
     const std::optional<Row> room = roomRecord(db, roomId);
-    return room ? yearMonth(room->date(col("zjyxq"))) : QString();
+    return room ? billing::monthKey(room->date(QStringLiteral("zjyxq"))) : QString();
 }
 
 std::optional<qint64> collectedBill(Database& db, qint64 roomId, const QString& month) {
@@ -442,11 +424,11 @@ RoomSettled settleRoom(Database& db, const Session& s, const Clock& clock, const
         const std::optional<Row> room = roomRecord(db, roomId);
         if (!room)
             return {Outcome::failure(kNoRoom)};
-        if (!room->boolean(col("expand10")))
+        if (!room->boolean(QStringLiteral("expand10")))
             return {
-                Outcome::failure(room->text(col("code")) +
+                Outcome::failure(room->text(QStringLiteral("code")) +
                                  QStringLiteral("房号还没出租，不能结算租金水电费用，请核对！"))};
-        const QString month = yearMonth(room->date(col("zjyxq")));
+        const QString month = billing::monthKey(room->date(QStringLiteral("zjyxq")));
         if (month.isEmpty())
             return {Outcome::failure(kNoMonth)};
         // An unfinished bill of the month gives way to the new one, unless
@@ -471,9 +453,9 @@ RoomSettled settleRoom(Database& db, const Session& s, const Clock& clock, const
         Prefilled prefilled = prefill(facts, engine, clock, roomId, month);
         if (!prefilled.outcome)
             return {prefilled.outcome};
-        prefilled.bill.insert(col("cldate"), clock.today());
-        const Saved saved =
-            insertReading(db, facts, numbers, engine, s, clock, settings, prefilled.bill, readings);
+        prefilled.bill.insert(QStringLiteral("cldate"), clock.today());
+        const Saved saved = insertReading(db, facts, numbers, engine, s, clock, settings,
+                                          std::move(prefilled.bill), readings);
         if (!saved.outcome)
             return {saved.outcome};
         tx.commit();
@@ -514,9 +496,9 @@ ManySettled settleMany(Database& db, const Session& s, const Clock& clock, const
             Prefilled prefilled = prefill(facts, engine, clock, r.roomId, month);
             if (!prefilled.outcome)
                 return refused(prefilled.outcome);
-            const Readings readings = r.readings.value_or(unchangedReadings(prefilled.bill));
+            const Readings readings = r.readings ? *r.readings : unchangedReadings(prefilled.bill);
             const Saved saved = insertReading(db, facts, numbers, engine, s, clock, settings,
-                                              prefilled.bill, readings, &log);
+                                              std::move(prefilled.bill), readings, &log);
             if (!saved.outcome)
                 return refused(saved.outcome);
             written.push_back(saved.id);
@@ -551,7 +533,7 @@ Saved SheetBatch::settle(qint64 roomId, const QString& month, const std::array<d
     Transaction line(db_);
     BillNumbers numbers(db_);
     Saved saved = insertReading(db_, *facts_, numbers, *engine_, session_, clock_, settings_,
-                                prefilled.bill, readings);
+                                std::move(prefilled.bill), readings);
     if (saved.outcome)
         line.commit();
     return saved;

@@ -510,7 +510,7 @@ TEST_F(BillingEngine, ReadAheadSearchesByTheIdListsNotByTheFlagIndexes) {
     fx.db().setStatementObserver([&](const QString& sql) { statements << sql; });
     Tclass_ctr_CB(fx.db(), settings).readAhead({room});
     fx.db().setStatementObserver({});
-    ASSERT_GE(statements.size(), 5);
+    ASSERT_GE(statements.size(), 4);
     for (const QString& sql : statements) {
         const QVariantList ids(sql.count(QLatin1Char('?')), room);
         QStringList plan;

@@ -370,6 +370,25 @@ TEST_F(Settlement, ManyRoomsAreAllOrNothing) {
     EXPECT_EQ(tableDigests(fx.db()), before);
 }
 
+// A run reads its rooms ahead; a room that is not let, or not there, is
+// refused with the message a reading of its own gives.
+TEST_F(Settlement, ManyRoomsRefuseARoomAsAReadingOfItsOwnWould) {
+    letRoom();
+    const qint64 let = room;
+    const qint64 vacant = fx.addRoom({{"expand10", false}});
+    for (const qint64 refused : {vacant, vacant + 1000}) {
+        const Prefilled alone = newReading(fx.db(), settings, clock, refused, "202406");
+        ASSERT_FALSE(alone.outcome);
+        const auto before = tableDigests(fx.db());
+        const ManySettled many = settleMany(fx.db(), reader, clock, settings, "202406",
+                                            {{let, std::nullopt}, {refused, std::nullopt}});
+        EXPECT_FALSE(many.outcome);
+        EXPECT_TRUE(many.outcome.message.endsWith(": " + alone.outcome.message))
+            << many.outcome.message.toStdString();
+        EXPECT_EQ(tableDigests(fx.db()), before);
+    }
+}
+
 // A run over many rooms reads them ahead and takes its ids and numbers in one
 // block: it must leave every table as settling the rooms one by one does.
 TEST_F(Settlement, ManyRoomsLeaveWhatOneByOneLeaves) {
