@@ -345,8 +345,12 @@ private:
 
 std::unique_ptr<EngineConnection> openSqliteEngine(const QString& path) {
     sqlite3* conn = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &conn,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A connection is used by one thread at a time (workers that touch the
+    // data open their own), so the engine's lock around every call on it is
+    // pure cost: reading a row takes two calls per cell.
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &conn,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString why =
             conn ? QString::fromUtf8(sqlite3_errmsg(conn)) : QString::fromUtf8(sqlite3_errstr(rc));
