@@ -1,9 +1,11 @@
 #include "tdm.h"
 
 #include "clock.h"
+#include "counter_lock.h"
 #include "data_init.h"
 #include "integrity_check.h"
 #include "schema.h"
+#include "server_address.h"
 #include "util/ini_file.h"
 
 #include <QCoreApplication>
@@ -44,7 +46,8 @@ void TDM::closeDb() {
     if (!db_)
         return;
     db_.reset();
-    IntegrityCheckSchedule(filePath(QStringLiteral("fw.db"))).closed();
+    if (!onServer_)
+        IntegrityCheckSchedule(mainDbPath()).closed();
 }
 
 QString TDM::filePath(const QString& name) const {
@@ -109,33 +112,58 @@ QString TDM::newDatabaseQuestion() const {
         .arg(QDir::toNativeSeparators(dataFolder_));
 }
 
-Outcome TDM::connect() {
-    closeDb();
-    missingDatabase_ = false;
+// The folder's own file: made when the folder is new, checked on the first
+// open of a day and after an unclean end.
+std::unique_ptr<Database> TDM::openFileDatabase(const QString& logs) {
     const QString fw = mainDbPath();
-    const QString logs = filePath(QStringLiteral("logs"));
     const bool unfinished = isUnfinishedDatabase(fw);
     if (unfinished)
         removeUnfinishedDatabase(fw);
-    std::unique_ptr<Database> db;
     const IntegrityCheckSchedule schedule(fw);
-    try {
-        if (!QFileInfo::exists(fw)) {
-            if (!folderIsNew_ && !unfinished && !newDatabaseAllowed_) {
-                missingDatabase_ = true;
-                return Outcome::failure(kNoConnection +
-                                        QStringLiteral("\n数据文件夹中没有数据库文件 fw.db: ") +
-                                        QDir::toNativeSeparators(dataFolder_));
-            }
-            createDatabaseFile(fw, logs);
+    if (!QFileInfo::exists(fw)) {
+        if (!folderIsNew_ && !unfinished && !newDatabaseAllowed_) {
+            missingDatabase_ = true;
+            throw DbError(QStringLiteral("数据文件夹中没有数据库文件 fw.db: ") +
+                          QDir::toNativeSeparators(dataFolder_));
         }
-        Database::Options o;
-        o.logDir = logs;
-        o.create = false;
-        o.quickCheck = schedule.due(clock_.today());
-        db = Database::openSqlite(fw, o);
-        schema::ensure(*db);
-        schedule.opened(clock_.today(), o.quickCheck);
+        createDatabaseFile(fw, logs);
+    }
+    Database::Options o;
+    o.logDir = logs;
+    o.create = false;
+    o.quickCheck = schedule.due(clock_.today());
+    std::unique_ptr<Database> db = Database::openSqlite(fw, o);
+    schema::ensure(*db);
+    schedule.opened(clock_.today(), o.quickCheck);
+    return db;
+}
+
+// The shared server: an empty database gets the tables and the first rows in
+// one transaction, and two desks starting at once make them only once.
+std::unique_ptr<Database> TDM::openServerDatabase(const ServerAddress& server,
+                                                  const QString& logs) {
+    Database::Options o;
+    o.logDir = logs;
+    std::unique_ptr<Database> db = Database::openPostgres(server.conninfo(), o);
+    Transaction tx(*db);
+    lockCounter(*db, QStringLiteral("schema"));
+    const bool fresh = !db->hasTable(QStringLiteral("cs"));
+    schema::ensure(*db);
+    if (fresh)
+        seedNewDatabase(*db);
+    tx.commit();
+    return db;
+}
+
+Outcome TDM::connect() {
+    closeDb();
+    missingDatabase_ = false;
+    const QString logs = filePath(QStringLiteral("logs"));
+    std::unique_ptr<Database> db;
+    try {
+        const std::optional<ServerAddress> server = readServerAddress(loginIni());
+        onServer_ = server.has_value();
+        db = server ? openServerDatabase(*server, logs) : openFileDatabase(logs);
     } catch (const DbError& e) {
         QString why = e.message();
         why.remove(kNoConnection + QLatin1Char(' '));

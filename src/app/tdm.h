@@ -11,6 +11,7 @@
 #include <memory>
 
 class Clock;
+struct ServerAddress;
 
 // The data module: the data folder, the settings of login.ini, fields.ini and
 // cs, the main and layout databases, and the session. Created once in main()
@@ -33,7 +34,8 @@ public:
     // The layout database; null when it could not be opened (layouts are then off).
     Database* layoutDb() const { return layoutDb_.get(); }
 
-    // Opens fw.db anew, writes ip back to login.ini, runs the shared queries
+    // Opens the main database anew (fw.db, or the server that login.ini's
+    // [database] section names), writes ip back to login.ini, runs the shared queries
     // opened at connect and reads the cs settings. A new database (with its
     // first rows) is made only for a new data folder, after a killed first
     // start, or once allowNewDatabase() was called; otherwise a missing fw.db
@@ -71,11 +73,14 @@ private:
     void openLayoutDb();
     // Closes fw.db normally, so its next open needs no integrity check.
     void closeDb();
+    std::unique_ptr<Database> openFileDatabase(const QString& logs);
+    std::unique_ptr<Database> openServerDatabase(const ServerAddress& server, const QString& logs);
 
     QString dataFolder_;
     bool folderIsNew_ = false;
     bool missingDatabase_ = false;
     bool newDatabaseAllowed_ = false;
+    bool onServer_ = false; // login.ini chose a database server
     Clock& clock_;
     Settings settings_;
     Session session_;

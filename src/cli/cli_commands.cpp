@@ -46,10 +46,8 @@ int init(const QString& dir, QTextStream& out) {
 }
 
 int housekeeping(const QString& dir, QTextStream& out, QTextStream& err) {
-    if (!QFileInfo::exists(QDir(dir).filePath(QStringLiteral("fw.db")))) {
-        err << "数据文件夹中没有数据库 fw.db: " << dir << "\n";
+    if (!databaseIsThere(dir, err))
         return 2;
-    }
     SystemClock clock;
     TDM dm(dir, clock);
     if (Outcome o = dm.connect(); !o) {

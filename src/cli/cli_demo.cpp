@@ -5,9 +5,7 @@
 #include "demo_data.h"
 
 #include <QElapsedTimer>
-#include <cstdio>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -19,26 +17,6 @@ std::optional<int> number(const CliRun& run, const QString& name, int fallback, 
     if (!ok || value < least)
         return std::nullopt;
     return value;
-}
-
-// A bar redrawn in place on a terminal; one line per step elsewhere (a log).
-demo::Progress progressTo(QTextStream& err) {
-    const bool terminal = isatty(fileno(stderr)) != 0;
-    return [&err, terminal](int step, int total, const QString& label) {
-        const int percent = step * 100 / total;
-        if (!terminal) {
-            err << percent << "% " << label << "\n";
-        } else {
-            constexpr int kWidth = 40;
-            const int filled = step * kWidth / total;
-            err << "\r[" << QString(filled, QLatin1Char('#'))
-                << QString(kWidth - filled, QLatin1Char('-')) << "] " << percent << "% " << label
-                << "   ";
-            if (step == total)
-                err << "\n";
-        }
-        err.flush();
-    };
 }
 
 } // namespace
@@ -61,7 +39,7 @@ int demoCommand(CliRun& run) {
     QElapsedTimer timer;
     timer.start();
     const demo::Options options{*rooms, *months, static_cast<std::uint32_t>(*seed), {}};
-    const demo::Summary done = demo::buildFolder(run.dir, options, progressTo(run.err));
+    const demo::Summary done = demo::buildFolder(run.dir, options, progressBar(run.err));
     if (!done.outcome)
         return refuse(run, done.outcome.message);
     run.out << QStringLiteral("演示数据已生成：房间 %1，入住 %2，收费单 %3，收费 %4，用时 %5 秒\n")

@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -23,20 +21,6 @@ void printChecks(QTextStream& out, const std::vector<migration::TableCheck>& che
         out << c.table << "\t源 " << c.sourceRows << " 行\t目标 " << c.targetRows << " 行\t"
             << (c.same() ? "一致" : "不一致") << "\n";
     }
-}
-
-migration::Progress progressTo(QTextStream& err) {
-    const bool terminal = isatty(fileno(stderr)) != 0;
-    return [&err, terminal, last = -1](qint64 done, qint64 total, const QString& table) mutable {
-        const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
-        if (percent == last)
-            return;
-        last = percent;
-        err << (terminal ? "\r" : "") << percent << "% " << table << (terminal ? "   " : "\n");
-        if (terminal && percent == 100)
-            err << "\n";
-        err.flush();
-    };
 }
 
 } // namespace
@@ -78,7 +62,7 @@ int migrateCommand(CliRun& run) {
     makePrivate(fw);
     Database& source = toServer ? *folder : *server;
     Database& target = toServer ? *server : *folder;
-    if (const Outcome copied = migration::copyRows(source, target, progressTo(run.err)); !copied) {
+    if (const Outcome copied = migration::copyRows(source, target, progressBar(run.err)); !copied) {
         if (!toServer) {
             // Nothing was copied: the new folder is left as it was found.
             folder.reset();

@@ -3,12 +3,15 @@
 #include "clock.h"
 #include "login_service.h"
 #include "row.h"
+#include "server_address.h"
 #include "tdm.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cstdio>
+#include <unistd.h>
 
 QString CliRun::option(const QString& name) const {
     const int i = args.indexOf(name);
@@ -20,11 +23,30 @@ int refuse(CliRun& run, const QString& message, int code) {
     return code;
 }
 
-std::unique_ptr<TDM> openSignedIn(CliRun& run) {
-    if (!QFileInfo::exists(QDir(run.dir).filePath(QStringLiteral("fw.db")))) {
-        run.err << "数据文件夹中没有数据库 fw.db: " << run.dir << "\n";
-        return nullptr;
+namespace {
+
+// A folder whose login.ini names a server keeps no fw.db; a wrong [database]
+// section is reported by the connection itself.
+bool usesServer(const QString& dir) {
+    try {
+        return readServerAddress(QDir(dir).filePath(QStringLiteral("login.ini"))).has_value();
+    } catch (const DbError&) {
+        return true;
     }
+}
+
+} // namespace
+
+bool databaseIsThere(const QString& dir, QTextStream& err) {
+    if (usesServer(dir) || QFileInfo::exists(QDir(dir).filePath(QStringLiteral("fw.db"))))
+        return true;
+    err << "数据文件夹中没有数据库 fw.db: " << dir << "\n";
+    return false;
+}
+
+std::unique_ptr<TDM> openSignedIn(CliRun& run) {
+    if (!databaseIsThere(run.dir, run.err))
+        return nullptr;
     static SystemClock clock;
     auto dm = std::make_unique<TDM>(run.dir, clock);
     if (Outcome o = dm->connect(); !o) {
@@ -62,4 +84,28 @@ void printJsonRow(QTextStream& out, const Row& row) {
     for (int i = 0; i < row.columnCount(); ++i)
         map.insert(row.columnName(i), row.valueAt(i));
     printJsonRow(out, map);
+}
+
+std::function<void(qint64 done, qint64 total, const QString& label)> progressBar(QTextStream& err) {
+    const bool terminal = isatty(fileno(stderr)) != 0;
+    return [&err, terminal, shown = std::pair<qint64, QString>(-1, QString())](
+               qint64 done, qint64 total, const QString& label) mutable {
+        const qint64 percent = total > 0 ? done * 100 / total : 100;
+        // Small steps of a long copy would repeat the same line.
+        if (shown.first == percent && shown.second == label)
+            return;
+        shown = {percent, label};
+        if (!terminal) {
+            err << percent << "% " << label << "\n";
+        } else {
+            constexpr int kWidth = 40;
+            const int filled = static_cast<int>(percent * kWidth / 100);
+            err << "\r[" << QString(filled, QLatin1Char('#'))
+                << QString(kWidth - filled, QLatin1Char('-')) << "] " << percent << "% " << label
+                << "   ";
+            if (done >= total)
+                err << "\n";
+        }
+        err.flush();
+    };
 }

@@ -1,5 +1,6 @@
 #include "housekeeping.h"
 
+#include "counter_lock.h"
 #include "database.h"
 #include "settings.h"
 
@@ -100,6 +101,8 @@ void runRepairs(Database& db, const Settings& settings) {
 HomeCounters runLoginHousekeeping(Database& db, const Settings& settings, const QDate& today) {
     try {
         Transaction tx(db);
+        // Two desks signing in at once repair one after the other.
+        lockCounter(db, QStringLiteral("housekeeping"));
         runRepairs(db, settings);
         tx.commit();
     } catch (const DbError&) {

@@ -10,17 +10,26 @@ namespace recordlog {
 
 namespace {
 
-void stampOffice(const Session& s, QVariantMap& values) {
-    if (values.value(QStringLiteral("expand30")).toString().isEmpty())
-        values.insert(QStringLiteral("expand30"), s.office);
+const QString kLogInsert =
+    QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values");
+
+bool hasOfficeColumn(Database& db, const QString& table) {
+    return db.columns(table).contains(QStringLiteral("expand30"));
+}
+
+// A new row with its id, an empty office stamped where the table has one.
+void insertNew(Database& db, const Session& s, SaveRequest& r, bool hasOffice) {
+    r.values.insert(QStringLiteral("id"), r.id);
+    if (hasOffice && r.values.value(QStringLiteral("expand30")).toString().isEmpty())
+        r.values.insert(QStringLiteral("expand30"), s.office);
+    db.insert(r.table, r.values);
 }
 
 } // namespace
 
 void write(Database& db, const Session& s, const Clock& clock, const QString& action,
            const QString& code, const QString& name) {
-    db.tryExec(QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) "
-                              "values(?,?,?,?,?,?)"),
+    db.tryExec(kLogInsert + QStringLiteral("(?,?,?,?,?,?)"),
                {s.functionTitle, action, code, name, s.operatorName, clock.now()});
 }
 
@@ -35,11 +44,9 @@ void LogBatch::add(const QString& action, const QString& code, const QString& na
 void LogBatch::flush() {
     // Blocks of one size keep to one kept statement (and the last, shorter one).
     constexpr size_t kLinesPerStatement = 100;
-    const QString head =
-        QStringLiteral("insert into log1(gn,dz,fw_code,zkhname,czr,czdate) values");
     for (size_t first = 0; first < lines_.size(); first += kLinesPerStatement) {
         const size_t count = std::min(kLinesPerStatement, lines_.size() - first);
-        QString sql = head;
+        QString sql = kLogInsert;
         QVariantList values;
         values.reserve(static_cast<qsizetype>(count * 6));
         for (size_t i = 0; i < count; ++i) {
@@ -54,27 +61,21 @@ void LogBatch::flush() {
 bool LogBatch::hasOffice(const QString& table) {
     auto it = officeTables_.find(table);
     if (it == officeTables_.end())
-        it = officeTables_.insert(table, db_.columns(table).contains(QStringLiteral("expand30")));
+        it = officeTables_.insert(table, hasOfficeColumn(db_, table));
     return *it;
 }
 
 void insertInBatch(Database& db, const Session& s, SaveRequest r, LogBatch& log) {
     log.add(kAdded, r.code, r.name);
-    r.values.insert(QStringLiteral("id"), r.id);
-    if (log.hasOffice(r.table))
-        stampOffice(s, r.values);
-    db.insert(r.table, r.values);
+    insertNew(db, s, r, log.hasOffice(r.table));
 }
 
 void save(Database& db, const Session& s, const Clock& clock, SaveRequest r) {
-    const bool hasOffice = db.columns(r.table).contains(QStringLiteral("expand30"));
+    const bool hasOffice = hasOfficeColumn(db, r.table);
     Transaction tx(db);
     write(db, s, clock, r.isNew ? kAdded : kChanged, r.code, r.name);
     if (r.isNew) {
-        r.values.insert(QStringLiteral("id"), r.id);
-        if (hasOffice)
-            stampOffice(s, r.values);
-        db.insert(r.table, r.values);
+        insertNew(db, s, r, hasOffice);
     } else {
         r.values.remove(QStringLiteral("id"));
         db.update(r.table, r.values, QStringLiteral("id=?"), {r.id});

@@ -1,10 +1,13 @@
 #include "temp_data.h"
 
 #include "schema.h"
+#include "util/ini_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QUrl>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,15 +34,37 @@ TempData::TempData() {
 }
 
 TempData::~TempData() {
-    if (schemas_.isEmpty())
+    if (schemas_.isEmpty() && serverDatabase_.isEmpty())
         return;
     try {
         auto admin = Database::openPostgres(server(), {});
         for (const QString& schema : std::as_const(schemas_))
             admin->exec(QStringLiteral("drop schema if exists %1 cascade").arg(schema));
+        if (!serverDatabase_.isEmpty())
+            admin->exec(
+                QStringLiteral("drop database if exists %1 with (force)").arg(serverDatabase_));
     } catch (const DbError& e) {
         ADD_FAILURE() << "cannot drop the test schemas: " << e.message().toStdString();
     }
+}
+
+bool TempData::pointAtServer() {
+    if (!onPostgres())
+        return false;
+    static int made = 0;
+    serverDatabase_ = QStringLiteral("d%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    Database::openPostgres(server(), {})
+        ->exec(QStringLiteral("create database %1").arg(serverDatabase_));
+    const QUrl url(server());
+    const QUrlQuery query(url);
+    const QString ini = file(QStringLiteral("login.ini"));
+    const QString section = QStringLiteral("database");
+    util::writeIni(ini, section, QStringLiteral("engine"), QStringLiteral("postgresql"));
+    util::writeIni(ini, section, QStringLiteral("host"), query.queryItemValue("host"));
+    util::writeIni(ini, section, QStringLiteral("port"), query.queryItemValue("port"));
+    util::writeIni(ini, section, QStringLiteral("user"), url.userName());
+    util::writeIni(ini, section, QStringLiteral("database"), serverDatabase_);
+    return true;
 }
 
 std::unique_ptr<Database> TempData::openDb(const QString& name) const {

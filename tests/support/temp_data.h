@@ -20,10 +20,15 @@ public:
     QString file(const QString& name) const { return dir_.filePath(name); }
     // fw.db in the folder with the full schema.
     std::unique_ptr<Database> openDb(const QString& name = QStringLiteral("fw.db")) const;
+    // On PostgreSQL: a database of the folder's own on the server, named in
+    // login.ini [database], so that the data module and the command line use
+    // it. False, and nothing written, on SQLite.
+    bool pointAtServer();
 
 private:
     QTemporaryDir dir_;
     mutable QHash<QString, QString> schemas_; // database name -> server schema
+    QString serverDatabase_;                  // made by pointAtServer()
 };
 
 // Whether the tests run against a PostgreSQL server (LUANQISHE_TEST_PG).
