@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "money.h"
+#include "schema.h"
 
 namespace daily_stats {
 
@@ -37,31 +38,32 @@ Figures compute(Database& db, QDate day) {
     // An overdue room: paid up to a day before today and not in this month.
     const QString overdue =
         QStringLiteral("%1<>? and %2<?").arg(d.monthKey("zjyxq"), d.dayKey("zjyxq"));
+    const QString rent = schema::numberOf(QStringLiteral("expand5"));
     Figures f;
     f.day = day;
     // A tenancy without a room code must not empty the "not in" list.
     f.rentBase = sum(db,
-                     QStringLiteral("select sum(cast(expand5 as real)) from baseinfo where %1 and "
+                     QStringLiteral("select sum(%3) from baseinfo where %1 and "
                                     "code not in (select fw_code from client_into where istrue=1 "
                                     "and fw_code is not null and %2>?)")
-                         .arg(occupied, d.monthKey("zjyxq_zx")),
+                         .arg(occupied, d.monthKey("zjyxq_zx"), rent),
                      {month});
     f.balances = sum(db, QStringLiteral("select sum(yskye) from baseinfo where %1").arg(occupied));
     f.dueThisMonth = sum(db,
-                         QStringLiteral("select sum(cast(expand5 as real)) from baseinfo "
+                         QStringLiteral("select sum(%3) from baseinfo "
                                         "where %1 and %2=?")
-                             .arg(occupied, d.monthKey("zjyxq")),
+                             .arg(occupied, d.monthKey("zjyxq"), rent),
                          {month});
     f.overdueRent = sum(db,
-                        QStringLiteral("select sum(%1*cast(expand5 as real)) from baseinfo "
+                        QStringLiteral("select sum(%1*%4) from baseinfo "
                                        "where %2 and %3")
-                            .arg(d.monthsBetween("zjyxq", "?"), occupied, overdue),
+                            .arg(d.monthsBetween("zjyxq", "?"), occupied, overdue, rent),
                         // the day appears twice in the months between
                         {day.toString(Qt::ISODate), day.toString(Qt::ISODate), month, dayKey});
     f.overdueMonthly = sum(db,
-                           QStringLiteral("select sum(cast(expand5 as real)) from baseinfo "
+                           QStringLiteral("select sum(%3) from baseinfo "
                                           "where %1 and %2")
-                               .arg(occupied, overdue),
+                               .arg(occupied, overdue, rent),
                            {month, dayKey});
     f.rentBase = toCents(f.rentBase);
     f.balances = toCents(f.balances);

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "db_error.h"
 #include "journal.h"
+#include "schema.h"
 
 namespace home {
 
@@ -93,11 +94,12 @@ std::vector<ArrearsAge> arrearsByAge(Database& db, QDate today) {
     for (int i = 0; i < 5; ++i)
         values << today.toString(Qt::ISODate);
     values << today.toString(Qt::ISODate);
-    const auto rows = db.select(QStringLiteral("select case %1 end as k, count(*), "
-                                               "sum(cast(expand5 as real)) from baseinfo "
-                                               "where flag=4 and expand10=1 and zjyxq<? group by k")
-                                    .arg(cases.join(QLatin1Char(' '))),
-                                values);
+    const auto rows = db.select(
+        QStringLiteral("select case %1 end as k, count(*), "
+                       "sum(%2) from baseinfo "
+                       "where flag=4 and expand10=1 and zjyxq<? group by k")
+            .arg(cases.join(QLatin1Char(' ')), schema::numberOf(QStringLiteral("expand5"))),
+        values);
     std::vector<ArrearsAge> out;
     for (const Bucket& b : buckets)
         out.push_back({QString::fromUtf8(b.label), 0, 0});

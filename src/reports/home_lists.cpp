@@ -1,6 +1,7 @@
 #include "home_lists.h"
 
 #include "database.h"
+#include "schema.h"
 #include "settings.h"
 
 namespace home {
@@ -72,11 +73,12 @@ int buildRentReminder(Database& db, const Settings& settings, QDate today) {
             "rsyl,lsyl,ydl,mqyl,zjyxq,kdrq,zjyxq_ys,fwzj,jzlx,is_cb) "
             "select %1, a.expand30, a.code, b.zkhname, b.jfdate, b.startdate, a.bm_id, "
             "b.rs, b.ls, b.df, b.mq, b.rs, b.ls, b.df, b.mq, a.zjyxq, a.zjyxq_sd, a.zjyxq_ys, "
-            "a.expand5, b.lxdh, 0 "
+            "%4, b.lxdh, 0 "
             "from baseinfo a join client_into b on a.code=b.fw_code and b.istrue=1 "
             "where a.flag=4 and a.expand10=1 and b.jfdate>=0 and %2<=? and ?<=%3 "
             "order by case when b.jfdate=0 then 0 else 1 end, a.bm_id, a.id")
-            .arg(dueMonth, d.dayKey("a.zjyxq_ys"), d.dayKey("a.zjyxq")),
+            .arg(dueMonth, d.dayKey("a.zjyxq_ys"), d.dayKey("a.zjyxq"),
+                 schema::numberOf(QStringLiteral("a.expand5"))),
         {key, key});
     // Only the tenant's own valid bills count: a bill left by the room's
     // previous tenant says nothing about this one.

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "receivable_marks.h"
 #include "row.h"
+#include "schema.h"
 #include "stored_dates.h"
 
 #include <QHash>
@@ -52,13 +53,13 @@ void fillRooms(Database& db, const Day& day) {
                 "zjyxq_ys,yj,%1) "
                 "select ?,a.expand9,a.www_date,coalesce(a.expand1,'0'),b.jfdate,b.hth,b.lxdh,"
                 "b.hj,a.id,a.code,a.expand30,coalesce(a.yskye,0),a.zjyxq,a.bm_id,b.startdate,"
-                "b.enddate,b.jzlx,b.zkhname,a.expand5,%2,b.bszj,a.expand10,a.tp,%3,"
+                "b.enddate,b.jzlx,b.zkhname,%6,%2,b.bszj,a.expand10,a.tp,%3,"
                 "case when %4 then b.sbyj else 0 end,case when %4 then b.yjfy else 0 end "
                 "from baseinfo a join client_into b on a.code=b.fw_code "
                 "where a.flag=4 and b.istrue=%5")
                 .arg(zjNow, d.monthsBetween(QStringLiteral("b.startdate"), "b.enddate"),
                      d.addDays(QStringLiteral("a.zjyxq"), QStringLiteral("-a.tq_ts")), startedNow,
-                     yes),
+                     yes, schema::numberOf(QStringLiteral("a.expand5"))),
             {t("入住"), QStringLiteral("%1").arg(day.month, 2, 10, QLatin1Char('0')),
              QStringLiteral("%1").arg(day.month, 2, 10, QLatin1Char('0'))});
     db.exec(QStringLiteral("insert into start_month_yw(tfdate,cfdate,mj,fw_id,fw_code,glc,bm_id,"

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
 #include <cstring>
 #include <libpq-fe.h>
@@ -69,7 +70,9 @@ QByteArray textOf(const QVariant& v) {
         return v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
     case QMetaType::Double:
     case QMetaType::Float:
-        return QByteArray::number(v.toDouble(), 'g', 17);
+        // The shortest text that reads back as the same double: a number kept
+        // in a text column reads as it was typed.
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
     case QMetaType::QByteArray:
         return v.toByteArray();
     default:
@@ -79,19 +82,27 @@ QByteArray textOf(const QVariant& v) {
 
 class PgStatement final : public EngineStatement {
 public:
+    // The numbering column of a table without a key is SQLite's hidden rowid:
+    // a "select *" shows it only where the statement names it.
     PgStatement(PGconn* conn, LastError& error, QByteArray name, const PGresult* described,
-                bool changesSchema)
+                bool changesSchema, bool showsRowid)
         : conn_(conn), error_(error), name_(std::move(name)), changesSchema_(changesSchema) {
         const int params = PQnparams(described);
         values_.resize(static_cast<size_t>(params));
         isNull_.assign(static_cast<size_t>(params), true);
         QStringList names;
         for (int i = 0; i < PQnfields(described); ++i) {
-            names << QString::fromUtf8(PQfname(described, i));
+            const QString field = QString::fromUtf8(PQfname(described, i));
+            if (!showsRowid && field == QLatin1String("rowid"))
+                continue;
+            names << field;
+            fields_.push_back(i);
             types_.push_back(PQftype(described, i));
         }
         columns_ = std::make_shared<const RowColumns>(std::move(names));
     }
+    // A statement the server cannot let go (its transaction already failed)
+    // goes with the session; its name is never used again.
     ~PgStatement() override {
         if (PQstatus(conn_) == CONNECTION_OK)
             Result(PQexec(conn_, ("DEALLOCATE " + name_).constData()));
@@ -160,6 +171,7 @@ private:
     bool changesSchema_;
     std::vector<QByteArray> values_;
     std::vector<bool> isNull_;
+    std::vector<int> fields_; // the result's field of each column
     std::vector<Oid> types_;
     std::shared_ptr<const RowColumns> columns_;
     Result result_;
@@ -173,20 +185,21 @@ Row PgStatement::row(RowArena& arena) {
     thread_local std::vector<QByteArray> blobs;
     blobs.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        if (PQgetisnull(r, row_, i))
+        const int f = fields_[static_cast<size_t>(i)];
+        if (PQgetisnull(r, row_, f))
             continue;
         const Oid type = types_[static_cast<size_t>(i)];
         if (type == kBytea) {
             size_t length = 0;
             unsigned char* raw = PQunescapeBytea(
-                reinterpret_cast<const unsigned char*>(PQgetvalue(r, row_, i)), &length);
+                reinterpret_cast<const unsigned char*>(PQgetvalue(r, row_, f)), &length);
             blobs[static_cast<size_t>(i)] =
                 QByteArray(reinterpret_cast<const char*>(raw), static_cast<qsizetype>(length));
             PQfreemem(raw);
             bytes += static_cast<qsizetype>(length);
         } else if (type != kBool && type != kInt2 && type != kInt4 && type != kInt8 &&
                    type != kOid && type != kFloat4 && type != kFloat8 && type != kNumeric) {
-            bytes += PQgetlength(r, row_, i);
+            bytes += PQgetlength(r, row_, f);
         }
     }
     std::shared_ptr<const RowBlock> block;
@@ -203,9 +216,10 @@ Row PgStatement::row(RowArena& arena) {
     };
     for (int i = 0; i < n; ++i) {
         RowCell& c = cells[i];
-        if (PQgetisnull(r, row_, i))
+        const int f = fields_[static_cast<size_t>(i)];
+        if (PQgetisnull(r, row_, f))
             continue;
-        const char* text = PQgetvalue(r, row_, i);
+        const char* text = PQgetvalue(r, row_, f);
         switch (types_[static_cast<size_t>(i)]) {
         case kBool:
             c.type = RowCell::Type::Integer;
@@ -230,7 +244,7 @@ Row PgStatement::row(RowArena& arena) {
             break;
         }
         default:
-            putBytes(c, RowCell::Type::Text, text, PQgetlength(r, row_, i));
+            putBytes(c, RowCell::Type::Text, text, PQgetlength(r, row_, f));
             break;
         }
     }
@@ -283,8 +297,9 @@ public:
         }
         static const QRegularExpression ddl(QStringLiteral("^\\s*(create|alter|drop)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-        return std::make_unique<PgStatement>(conn_, error_, name, described.get(),
-                                             ddl.match(sql).hasMatch());
+        return std::make_unique<PgStatement>(
+            conn_, error_, name, described.get(), ddl.match(sql).hasMatch(),
+            sql.contains(QLatin1String("rowid"), Qt::CaseInsensitive));
     }
 
     QString message() const override { return error_.message; }

@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <algorithm>
+#include <cmath>
 
 namespace migration {
 
@@ -19,9 +20,20 @@ QStringList columnNames(const TableDef& t) {
     return names;
 }
 
-// A value in a form that is the same whichever engine gave it.
-void addValue(QCryptographicHash& hash, const QVariant& v) {
+// A number by its value, whole numbers as integers: SQLite's INTEGER 0 and
+// the server's DOUBLE PRECISION 0 of a rate column are the same value.
+QByteArray numberText(double d) {
+    if (std::trunc(d) == d && std::fabs(d) < 9007199254740992.0)
+        return "I" + QByteArray::number(static_cast<qint64>(d));
+    return "R" + QByteArray::number(d, 'g', 17);
+}
+
+// A value in a form that is the same whichever engine gave it. A column of
+// mixed values holds a number as a number on SQLite and as its text on the
+// server: there a text that reads as a number counts as that number.
+void addValue(QCryptographicHash& hash, const QVariant& v, ColumnType type) {
     QByteArray text;
+    bool isNumber = false;
     if (v.isNull()) {
         text = "N";
     } else {
@@ -31,14 +43,17 @@ void addValue(QCryptographicHash& hash, const QVariant& v) {
             text = "I" + QByteArray::number(v.toLongLong());
             break;
         case QMetaType::Double:
-            text = "R" + QByteArray::number(v.toDouble(), 'g', 17);
+            text = numberText(v.toDouble());
             break;
         case QMetaType::QByteArray:
             text = "B" + v.toByteArray().toHex();
             break;
-        default:
-            text = "T" + v.toString().toUtf8();
+        default: {
+            const QString s = v.toString();
+            const double d = type == ColumnType::Mixed ? s.toDouble(&isNumber) : 0.0;
+            text = isNumber ? numberText(d) : "T" + s.toUtf8();
             break;
+        }
         }
     }
     hash.addData(QByteArray::number(text.size()) + ':' + text);
@@ -107,7 +122,7 @@ QByteArray tableSum(Database& db, const QString& table) {
         for (const Row& r : page) {
             QCryptographicHash one(QCryptographicHash::Sha256);
             for (int i = 0; i < r.columnCount(); ++i)
-                addValue(one, r.valueAt(i));
+                addValue(one, r.valueAt(i), t->columns[static_cast<size_t>(i)].type);
             rows.push_back(one.result());
         }
     }

@@ -61,6 +61,8 @@ TableDef baseinfo() {
             b.col(n, T::Bool, "0");
             break;
         case 5:
+            b.col(n, T::Mixed, "0");
+            break;
         case 12:
         case 13:
         case 14:
@@ -83,7 +85,7 @@ TableDef baseinfo() {
     b.cols(T::Text, {"fwlx", "myzj"}).cols(T::Num, {"ckzj", "bszj"}, "0");
     b.range("field", 1, 6, T::Num, "0").range("z", 1, 4, T::Num, "0");
     b.cols(T::Int, {"z11", "z21", "z31", "z41"}, "0").range("zd", 1, 4, T::Int, "0");
-    b.range("bl", 1, 4, T::Int, "1").cols(T::Int, {"rssh", "lssh", "dbsh", "mqsh"}, "0");
+    b.range("bl", 1, 4, T::Rate, "1").cols(T::Rate, {"rssh", "lssh", "dbsh", "mqsh"}, "0");
     b.range("yj", 1, 4, T::Num, "0").col("qymc", T::Text);
     b.range("is_field", 1, 6, T::Bool, "0").range("isby", 1, 9, T::Bool, "0");
     b.range("isby", 21, 35, T::Bool, "0").col("is_sc", T::Bool, "0");
@@ -300,8 +302,10 @@ QString sqliteType(T type) {
     switch (type) {
     case T::Int:
     case T::Bool:
+    case T::Rate:
         return QStringLiteral("INTEGER");
     case T::Num:
+    case T::Mixed:
         return QStringLiteral("REAL");
     case T::Blob:
         return QStringLiteral("BLOB");
@@ -322,7 +326,10 @@ QString postgresType(T type) {
     case T::Bool:
         return QStringLiteral("BIGINT");
     case T::Num:
+    case T::Rate:
         return QStringLiteral("DOUBLE PRECISION");
+    case T::Mixed:
+        return QStringLiteral("TEXT");
     case T::Blob:
         return QStringLiteral("BYTEA");
     case T::Key:
@@ -332,6 +339,18 @@ QString postgresType(T type) {
     default:
         return QStringLiteral("TEXT");
     }
+}
+
+// The statements round amounts to the fen with SQLite's round(x, digits);
+// the server rounds only exact numbers, so it gets the same function over
+// doubles (half away from zero, like SQLite).
+void addSqliteFunctions(Database& db) {
+    if (!db.scalar(QStringLiteral("select to_regprocedure('round(double precision, integer)')"))
+             .isNull())
+        return;
+    db.exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION round(double precision, integer) RETURNS double precision "
+        "AS 'select round($1::numeric, $2)::double precision' LANGUAGE sql IMMUTABLE"));
 }
 
 QString createSql(const Database& db, const TableDef& t) {
@@ -415,6 +434,8 @@ void ensure(Database& db) {
                           .arg(found)
                           .arg(kVersion));
     Transaction tx(db);
+    if (db.kind() == Database::Kind::Postgres)
+        addSqliteFunctions(db);
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"));
     for (const TableDef& t : tables())
         db.exec(createSql(db, t));
@@ -429,6 +450,10 @@ void ensure(Database& db) {
         }
     }
     tx.commit();
+}
+
+QString numberOf(const QString& mixedColumn) {
+    return QStringLiteral("cast(nullif(%1,'') as double precision)").arg(mixedColumn);
 }
 
 void ensureLayoutDb(Database& db) {

@@ -7,7 +7,24 @@
 class Database;
 
 // Column kinds as the program treats them; each engine maps them to its types.
-enum class ColumnType { Int, Num, Text, Memo, Date, DateTime, Bool, Blob, Key, AutoKey };
+// Rate: a whole number that may hold a fraction (loss rates, multipliers).
+// Mixed: a number for one record kind and a text for another (baseinfo's
+// expand5: a room's rent, a client's native place). SQLite keeps whatever is
+// written in either; the server needs a type that holds both.
+enum class ColumnType {
+    Int,
+    Num,
+    Text,
+    Memo,
+    Date,
+    DateTime,
+    Bool,
+    Blob,
+    Key,
+    AutoKey,
+    Rate,
+    Mixed
+};
 
 struct ColumnDef {
     QString name;
@@ -32,6 +49,10 @@ const TableDef* table(const QString& name);
 // all in one transaction. Throws DbError (for a newer file: a clear message).
 void ensure(Database& db);
 int version(Database& db);
+
+// A column of mixed values read as a number in SQL, the same on every engine
+// (an empty text reads as null).
+QString numberOf(const QString& mixedColumn);
 
 // The layout database holds only cxgrid_fields.
 void ensureLayoutDb(Database& db);

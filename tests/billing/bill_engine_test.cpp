@@ -505,6 +505,8 @@ TEST_F(BillingEngine, ReadAheadMakesTheSameBillsInAFewStatements) {
 // The flags of the batch reads hold for most rows: searched by their indexes,
 // a run over thousands of rooms reads every paid bill once per chunk of ids.
 TEST_F(BillingEngine, ReadAheadSearchesByTheIdListsNotByTheFlagIndexes) {
+    if (onPostgres())
+        GTEST_SKIP() << "reads SQLite's query plans";
     rent();
     QStringList statements;
     fx.db().setStatementObserver([&](const QString& sql) { statements << sql; });

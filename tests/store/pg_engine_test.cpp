@@ -1,4 +1,5 @@
 #include "engine_pg.h"
+#include "schema.h"
 #include "temp_data.h"
 
 #include <gtest/gtest.h>
@@ -58,4 +59,32 @@ TEST(PostgresEngine, TablesColumnsAndTypesAsOnSqlite) {
     db->exec("insert into drb(code) values(?)", {"a"});
     db->exec("insert into drb(code) values(?)", {"b"});
     EXPECT_EQ(db->scalar("select max(id)-min(id) from drb").toInt(), 1);
+}
+
+// Values that SQLite keeps whatever their column says: a fraction in a rate
+// column, a text in the rent column that a client uses for the native place;
+// and the numbering of a keyless table shows only where a statement names it.
+TEST(PostgresEngine, MixedColumnsRatesAndTheHiddenRowNumber) {
+    TempData data;
+    auto db = data.openDb();
+    db->exec("insert into baseinfo(id,flag,expand5,rssh,bl1,yskye) "
+             "values(1,4,?,0.1,1.5,1234.5678),(2,2,?,0,1,0)",
+             {1500.5, QStringLiteral("北京市")});
+    const auto room = db->selectOne("select * from baseinfo where id=1");
+    ASSERT_TRUE(room);
+    EXPECT_DOUBLE_EQ(room->number("expand5"), 1500.5);
+    EXPECT_EQ(room->text("expand5"), "1500.5");
+    EXPECT_DOUBLE_EQ(room->number("rssh"), 0.1);
+    EXPECT_DOUBLE_EQ(room->number("bl1"), 1.5);
+    EXPECT_EQ(db->scalar("select expand5 from baseinfo where id=2").toString(), "北京市");
+    EXPECT_DOUBLE_EQ(
+        db->scalar("select sum(" + schema::numberOf("expand5") + ") from baseinfo where flag=4")
+            .toDouble(),
+        1500.5);
+    EXPECT_DOUBLE_EQ(db->scalar("select round(yskye,2) from baseinfo where id=1").toDouble(),
+                     1234.57);
+
+    db->exec("insert into log1(gn) values('a'),('b')");
+    EXPECT_FALSE(db->selectOne("select * from log1")->has("rowid"));
+    EXPECT_EQ(joined(*db, "select gn from log1 order by rowid"), "a,b");
 }
