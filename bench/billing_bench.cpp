@@ -31,19 +31,41 @@ struct Data {
     qint64 firstBillId = 0;
 };
 
+void fill(Data& x) {
+    schema::ensure(*x.db);
+    x.rooms = addRentedRooms(*x.db, kRooms, kPaidMonth);
+    x.firstBillId = x.db->scalar(QStringLiteral("select max(id)+1 from cb")).toLongLong();
+    x.settings.cs.md3 = true;
+    x.settings.cs.md1 = 100;
+    x.settings.cs.md2 = 10;
+}
+
 Data& data() {
     static Data d = [] {
         Data x;
         x.db = Database::openSqlite(x.dir.filePath(QStringLiteral("fw.db")), {});
-        schema::ensure(*x.db);
-        x.rooms = addRentedRooms(*x.db, kRooms, kPaidMonth);
-        x.firstBillId = x.db->scalar(QStringLiteral("select max(id)+1 from cb")).toLongLong();
-        x.settings.cs.md3 = true;
-        x.settings.cs.md1 = 100;
-        x.settings.cs.md2 = 10;
+        fill(x);
         return x;
     }();
     return d;
+}
+
+// The same rooms on the PostgreSQL server that LUANQISHE_BENCH_PG names (a
+// schema of the benchmark's own); null without one.
+Data* serverData() {
+    static const std::unique_ptr<Data> d = []() -> std::unique_ptr<Data> {
+        const QString conninfo = qEnvironmentVariable("LUANQISHE_BENCH_PG");
+        if (conninfo.isEmpty())
+            return nullptr;
+        auto x = std::make_unique<Data>();
+        x->db = Database::openPostgres(conninfo, {});
+        x->db->exec(QStringLiteral("drop schema if exists billing_bench cascade"));
+        x->db->exec(QStringLiteral("create schema billing_bench"));
+        x->db->exec(QStringLiteral("set search_path to billing_bench"));
+        fill(*x);
+        return x;
+    }();
+    return d.get();
 }
 
 // What the caller sets before the engine runs, and the readings typed.
@@ -110,8 +132,7 @@ void BM_BareInsert(benchmark::State& state) {
     }
 }
 
-void BM_PrefillComputeInsert(benchmark::State& state) {
-    Data& d = data();
+void billRun(benchmark::State& state, Data& d) {
     int failed = 0;
     for (auto _ : state) {
         Transaction tx(*d.db);
@@ -140,6 +161,17 @@ void BM_PrefillComputeInsert(benchmark::State& state) {
         state.SkipWithError("a reading check failed");
 }
 
+void BM_PrefillComputeInsert(benchmark::State& state) {
+    billRun(state, data());
+}
+
+void BM_BillRunOnServer(benchmark::State& state) {
+    if (Data* d = serverData())
+        billRun(state, *d);
+    else
+        state.SkipWithError("no server: LUANQISHE_BENCH_PG");
+}
+
 BENCHMARK(BM_CApiCeiling)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
@@ -155,6 +187,11 @@ BENCHMARK(BM_PrefillComputeInsert)
     ->UseRealTime()
     ->Iterations(5)
     ->Repetitions(3);
+BENCHMARK(BM_BillRunOnServer)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(3);
 
 // The console report, then each run against the ceiling: medians of the
 // repetitions with their range.
@@ -164,7 +201,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
                 times_[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
     }
     void printRatios() const {
@@ -177,8 +214,15 @@ public:
         line("C API, prepared once, one transaction", base->second, ceilingMs, 0);
         if (const auto r = times_.find("BM_BareInsert"); r != times_.end())
             line("Database::insert (bare insert)", r->second, ceilingMs, 1.5);
-        if (const auto r = times_.find("BM_PrefillComputeInsert"); r != times_.end())
-            line("bill run (read ahead + prefill + compute + insert)", r->second, ceilingMs, 4);
+        const auto run = times_.find("BM_PrefillComputeInsert");
+        if (run == times_.end())
+            return;
+        line("bill run (read ahead + prefill + compute + insert)", run->second, ceilingMs, 4);
+        if (const auto r = times_.find("BM_BillRunOnServer"); r != times_.end()) {
+            std::printf(
+                "the bill run on PostgreSQL (Unix socket) against the same run on SQLite:\n");
+            line("bill run on PostgreSQL", r->second, median(run->second), 3);
+        }
     }
 
 private:

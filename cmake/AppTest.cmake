@@ -20,7 +20,8 @@ function(add_app_test name)
     gtest_discover_tests(${name}
       TEST_PREFIX "${name}.pg."
       DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUANQISHE_TEST_PG=${TEST_PG_URI}"
+      # One variable only: a list here would be split into properties of its own.
+      PROPERTIES ENVIRONMENT "LUANQISHE_TEST_PG=${TEST_PG_URI}"
                  FIXTURES_REQUIRED pg_cluster
                  LABELS postgres)
   endif()

@@ -1,7 +1,6 @@
 #include "tdm.h"
 
 #include "clock.h"
-#include "counter_lock.h"
 #include "data_init.h"
 #include "integrity_check.h"
 #include "schema.h"
@@ -146,7 +145,6 @@ std::unique_ptr<Database> TDM::openServerDatabase(const ServerAddress& server,
     o.logDir = logs;
     std::unique_ptr<Database> db = Database::openPostgres(server.conninfo(), o);
     Transaction tx(*db);
-    lockCounter(*db, QStringLiteral("schema"));
     const bool fresh = !db->hasTable(QStringLiteral("cs"));
     schema::ensure(*db);
     if (fresh)

@@ -93,7 +93,7 @@ int buildRentReminder(Database& db, const Settings& settings, QDate today) {
                 .arg(tenantBills));
     db.exec(QStringLiteral("update wcb set is_cb=1, rs=m.rs, ls=m.ls, df=m.df, mq=m.mq, "
                            "rsyl=m.uprs, lsyl=m.upls, ydl=m.upydl, mqyl=m.upmqyl from "
-                           "(select * from (%1) where thismonth=?) m "
+                           "(select * from (%1) t where thismonth=?) m "
                            "where m.fw_code=wcb.fw_code and m.lxr=wcb.zkhname")
                 .arg(tenantBills),
             {month});

@@ -226,6 +226,21 @@ bool Database::exists(const QString& sql, const QVariantList& values) {
 }
 
 bool Database::tryExec(const QString& sql, const QVariantList& values) {
+    const auto tolerated = [&] {
+        ++toleratedDepth_;
+        try {
+            exec(sql, values);
+        } catch (const DbError&) {
+            --toleratedDepth_;
+            return false;
+        }
+        --toleratedDepth_;
+        return true;
+    };
+    // Outside a transaction the statement is all or nothing by itself (and
+    // the server allows no savepoint there).
+    if (depth_ == 0)
+        return tolerated();
     // One name for every such savepoint: the statement inside cannot start
     // another, and a name per call would make a new statement text each time.
     exec(QStringLiteral("SAVEPOINT try_exec"));
@@ -233,15 +248,10 @@ bool Database::tryExec(const QString& sql, const QVariantList& values) {
         run(QStringLiteral("ROLLBACK TO try_exec"), {}, nullptr, 0, Undo::Yes);
         run(QStringLiteral("RELEASE try_exec"), {}, nullptr, 0, Undo::Yes);
     };
-    ++toleratedDepth_;
-    try {
-        exec(sql, values);
-    } catch (const DbError&) {
-        --toleratedDepth_;
+    if (!tolerated()) {
         undo();
         return false;
     }
-    --toleratedDepth_;
     try {
         exec(QStringLiteral("RELEASE try_exec"));
     } catch (const DbError&) {
@@ -392,11 +402,24 @@ QStringList Database::tables() {
 }
 
 void Database::begin() {
-    if (depth_ == 0)
-        exec(engine_->conn->beginSql());
-    else
+    if (depth_ > 0) {
         exec(QStringLiteral("SAVEPOINT level_%1").arg(depth_));
+        ++depth_;
+        return;
+    }
+    const QStringList statements = engine_->conn->beginSql();
+    exec(statements.first());
     ++depth_;
+    try {
+        // Part of the begin (the writer's lock): counted as the begin is,
+        // once, so that a fault asked for the k-th statement hits the same
+        // statement on every engine.
+        for (qsizetype i = 1; i < statements.size(); ++i)
+            run(statements[i], {}, nullptr, 0, Undo::Yes);
+    } catch (const DbError&) {
+        rollback();
+        throw;
+    }
 }
 
 void Database::commit() {

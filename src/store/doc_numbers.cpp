@@ -1,6 +1,5 @@
 #include "doc_numbers.h"
 
-#include "counter_lock.h"
 #include "database.h"
 
 namespace {
@@ -55,7 +54,6 @@ DocNumber docNumberAfter(const QString& last, const QString& prefix) {
 
 DocNumber nextDocNumber(Database& db, DocKind kind) {
     const Source s = sourceOf(kind);
-    lockCounter(db, QStringLiteral("dj_h:%1:%2").arg(QLatin1String(s.prefix)).arg(s.flag));
     QString sql = QStringLiteral("select dj_h from %1 where %2 order by id desc")
                       .arg(QLatin1String(s.table), db.dialect().isEmpty("dj_h").prepend("not "));
     QVariantList values;

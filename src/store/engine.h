@@ -41,8 +41,11 @@ public:
     virtual std::unique_ptr<EngineStatement> compile(const QString& sql, bool& ok) = 0;
     virtual QString message() const = 0;
     virtual DbError::Kind kind() const = 0;
-    // The statement that opens the outermost transaction.
-    virtual QString beginSql() const = 0;
+    // The statements that open the outermost transaction. Like SQLite's
+    // immediate transaction, each engine admits one writing transaction at a
+    // time: a check and the write that depends on it see no other desk's write
+    // in between.
+    virtual QStringList beginSql() const = 0;
     // Whether a table or view of the bound name exists (any letter case).
     virtual QString tableExistsSql() const = 0;
     // The names of the program's tables, sorted.

@@ -279,7 +279,7 @@ public:
 
     std::unique_ptr<EngineStatement> compile(const QString& sql, bool& ok) override {
         ok = true;
-        const QByteArray text = pg::numberedParameters(sql).toUtf8();
+        const QByteArray text = pg::serverStatement(sql).toUtf8();
         if (text.trimmed().isEmpty())
             return nullptr;
         const QByteArray name = "s" + QByteArray::number(++statementSeq_);
@@ -304,7 +304,12 @@ public:
 
     QString message() const override { return error_.message; }
     DbError::Kind kind() const override { return error_.kind; }
-    QString beginSql() const override { return QStringLiteral("BEGIN"); }
+    // A lock for the whole transaction, taken first: transactions that write
+    // wait for one another instead of deadlocking or losing an update.
+    QStringList beginSql() const override {
+        return {QStringLiteral("BEGIN"),
+                QStringLiteral("select pg_advisory_xact_lock(hashtext('luanqishe writer'))")};
+    }
     QString tableExistsSql() const override {
         return QStringLiteral("select 1 from information_schema.tables where table_schema="
                               "current_schema() and lower(table_name)=lower(?)");
@@ -346,7 +351,15 @@ void refusePassword(const QByteArray& info) {
 
 namespace pg {
 
-QString numberedParameters(const QString& sql) {
+namespace {
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+} // namespace
+
+QString serverStatement(const QString& sql) {
     QString out;
     out.reserve(sql.size() + 16);
     int number = 0;
@@ -371,6 +384,15 @@ QString numberedParameters(const QString& sql) {
             i = stop - 1;
         } else if (c == u'?') {
             out += u'$' + QString::number(++number);
+        } else if (isWordChar(c) && (i == 0 || !isWordChar(sql[i - 1]))) {
+            qsizetype end = i + 1;
+            while (end < n && isWordChar(sql[end]))
+                ++end;
+            const QStringView word = QStringView(sql).mid(i, end - i);
+            out += word.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0
+                       ? QStringView(u"ilike")
+                       : word;
+            i = end - 1;
         } else {
             out += c;
         }

@@ -12,9 +12,10 @@ std::unique_ptr<Dialect> makePostgresDialect();
 
 namespace pg {
 
-// The statement with its "?" marks numbered "$1", "$2"... as the server
-// wants them; marks inside quoted texts, quoted names and comments stay.
-QString numberedParameters(const QString& sql);
+// The statement as the server takes it: "?" marks numbered "$1", "$2"...,
+// and like matching without regard to case (ilike), as SQLite matches; marks
+// and words inside quoted texts, quoted names and comments stay.
+QString serverStatement(const QString& sql);
 
 // Connects with a libpq connection text ("host=... dbname=..." or a
 // postgresql:// address); the password comes from PGPASSWORD or the

@@ -316,7 +316,7 @@ public:
 
     QString message() const override { return QString::fromUtf8(sqlite3_errmsg(conn_)); }
     DbError::Kind kind() const override { return kindOf(sqlite3_extended_errcode(conn_)); }
-    QString beginSql() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QStringList beginSql() const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
     QString tableExistsSql() const override {
         return QStringLiteral("select 1 from sqlite_master where type in ('table','view')"
                               " and name=? collate nocase");

@@ -1,6 +1,5 @@
 #include "housekeeping.h"
 
-#include "counter_lock.h"
 #include "database.h"
 #include "settings.h"
 
@@ -100,9 +99,9 @@ void runRepairs(Database& db, const Settings& settings) {
 // repair keeps its own savepoint, so one that fails undoes only itself.
 HomeCounters runLoginHousekeeping(Database& db, const Settings& settings, const QDate& today) {
     try {
+        // Two desks signing in at once repair one after the other: a writing
+        // transaction waits for the other's.
         Transaction tx(db);
-        // Two desks signing in at once repair one after the other.
-        lockCounter(db, QStringLiteral("housekeeping"));
         runRepairs(db, settings);
         tx.commit();
     } catch (const DbError&) {

@@ -1,6 +1,5 @@
 #include "id_allocator.h"
 
-#include "counter_lock.h"
 #include "database.h"
 
 #include <algorithm>
@@ -12,7 +11,6 @@ qint64 nextId(Database& db, const QString& table) {
 qint64 reserveIds(Database& db, const QString& table, int count) {
     const QString name = table.trimmed();
     Transaction tx(db);
-    lockCounter(db, QStringLiteral("maxvalue:") + name);
     const QVariant last =
         db.scalar(QStringLiteral("select max(id) from maxvalue where tablename = ?"), {name});
     qint64 id = 1;

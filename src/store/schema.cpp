@@ -433,6 +433,11 @@ void ensure(Database& db) {
         throw DbError(QStringLiteral("数据库版本(%1)比本程序(%2)新，请使用新版程序打开。")
                           .arg(found)
                           .arg(kVersion));
+    // On a server, "create ... if not exists" still locks each table: a desk
+    // starting while others write would deadlock with them. A database at
+    // this version has everything already.
+    if (db.kind() == Database::Kind::Postgres && found == kVersion)
+        return;
     Transaction tx(db);
     if (db.kind() == Database::Kind::Postgres)
         addSqliteFunctions(db);

@@ -52,13 +52,17 @@ TEST_F(BaseinfoTest, DateRangeIsInclusiveByDayAndLookupFindsOneDocument) {
     s.name = "33";
     EXPECT_EQ(codes(ctr.list(OtherExpense, s), "name"), QStringList({"0331"}));
 
-    // The range is read through the date index, not by working out every row's day.
+    // The range is read through the date index, not by working out every row's
+    // day (the plan read here is SQLite's).
     s.name.clear();
-    const BaseinfoQuery q = ctr.listQuery(OtherExpense, s);
-    QStringList plan;
-    for (const Row& r : db->select("explain query plan " + q.sql, q.values))
-        plan << r.text("detail");
-    EXPECT_TRUE(plan.join(' ').contains("ix_baseinfo_flag_day")) << plan.join(' ').toStdString();
+    if (!onPostgres()) {
+        const BaseinfoQuery q = ctr.listQuery(OtherExpense, s);
+        QStringList plan;
+        for (const Row& r : db->select("explain query plan " + q.sql, q.values))
+            plan << r.text("detail");
+        EXPECT_TRUE(plan.join(' ').contains("ix_baseinfo_flag_day"))
+            << plan.join(' ').toStdString();
+    }
 
     BaseinfoSearch lookup;
     lookup.documentNumber = "Zcd0000004";

@@ -31,7 +31,10 @@ struct RaceTest : BaseinfoTest {
     std::unique_ptr<Database> other = data.openDb(); // the second copy
     bool otherWrote = false;
 
-    void SetUp() override { other->exec("PRAGMA busy_timeout=0"); }
+    // The second copy does not wait for the first one's write.
+    void SetUp() override {
+        other->exec(onPostgres() ? "set lock_timeout='50ms'" : "PRAGMA busy_timeout=0");
+    }
     // The second copy audits the row as 李四 (it has already seen it unaudited).
     void otherAudits(qint64 id) {
         try {

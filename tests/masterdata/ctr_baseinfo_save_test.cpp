@@ -204,8 +204,16 @@ TEST_F(BaseinfoTest, AmountsBeyondWhatTheProgramHoldsAreRefused) {
 
 TEST_F(BaseinfoTest, AFailedSaveLeavesNothingHalfWritten) {
     const qint64 roomId = room("A栋#101");
-    db->exec("create trigger refuse before insert on baseinfo when new.name='坏' "
-             "begin select raise(abort,'refused'); end");
+    if (onPostgres()) {
+        db->exec("create function refuse() returns trigger language plpgsql as "
+                 "$$ begin if new.name='坏' then raise exception 'refused'; end if; "
+                 "return new; end $$");
+        db->exec("create trigger refuse before insert on baseinfo for each row "
+                 "execute function refuse()");
+    } else {
+        db->exec("create trigger refuse before insert on baseinfo when new.name='坏' "
+                 "begin select raise(abort,'refused'); end");
+    }
     const int idsBefore = count("select count(*) from maxvalue");
     const Outcome o =
         saveOutcome(admin, Reservation, {{"name", "坏"}, {"code", "A栋#101"}, {"expand1", "1"}});

@@ -15,21 +15,22 @@ void StatementFaults::failAt(int k) {
     db_.failStatementAfter(k > 0 ? k : 0);
 }
 
+// Every table's rows, each table's sorted: engines give rows in orders of
+// their own, and what matters is that the same rows are there.
 QStringList dumpTables(Database& db, const QStringList& except) {
     QStringList out;
-    for (const Row& t : db.select(QStringLiteral("select name from sqlite_master where "
-                                                 "type='table' and name not like 'sqlite%' "
-                                                 "order by name"))) {
-        const QString table = t.text(QStringLiteral("name"));
+    for (const QString& table : db.tables()) {
         if (except.contains(table))
             continue;
-        for (const Row& r :
-             db.select(QStringLiteral("select * from %1 order by rowid").arg(table))) {
+        QStringList lines;
+        for (const Row& r : db.select(QStringLiteral("select * from %1").arg(table))) {
             QStringList cells;
             for (int i = 0; i < r.columnCount(); ++i)
                 cells << r.valueAt(i).toString();
-            out << table + QLatin1Char(':') + cells.join(QLatin1Char('|'));
+            lines << table + QLatin1Char(':') + cells.join(QLatin1Char('|'));
         }
+        lines.sort();
+        out << lines;
     }
     return out;
 }

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(PostgresEngine, MarksAreNumberedOutsideQuotesAndComments) {
+TEST(PostgresEngine, MarksAreNumberedAndLikeIgnoresCaseOutsideQuotesAndComments) {
     const std::pair<QString, QString> cases[] = {
         {"select ?", "select $1"},
         {"update t set a=?,b=? where id=?", "update t set a=$1,b=$2 where id=$3"},
@@ -13,11 +13,16 @@ TEST(PostgresEngine, MarksAreNumberedOutsideQuotesAndComments) {
         {"select \"a?\" from t where x=?", "select \"a?\" from t where x=$1"},
         {"select ? -- why?\n, ?", "select $1 -- why?\n, $2"},
         {"select /* ? */ ?", "select /* ? */ $1"},
-        {"select x like ? escape '\\'", "select x like $1 escape '\\'"},
+        {"select x like ? escape '\\'", "select x ilike $1 escape '\\'"},
         {"select 'unclosed ?", "select 'unclosed ?"},
+        {"select * from t where a like ? and b NOT LIKE ?",
+         "select * from t where a ilike $1 and b NOT ilike $2"},
+        {"select is_like, likes, 'like' from t -- like",
+         "select is_like, likes, 'like' from t -- like"},
+        {"select a from t where code like?", "select a from t where code ilike$1"},
     };
     for (const auto& [sql, expected] : cases)
-        EXPECT_EQ(pg::numberedParameters(sql), expected) << sql.toStdString();
+        EXPECT_EQ(pg::serverStatement(sql), expected) << sql.toStdString();
 }
 
 TEST(PostgresEngine, APasswordInTheConnectionTextIsRefusedBeforeConnecting) {
@@ -63,7 +68,8 @@ TEST(PostgresEngine, TablesColumnsAndTypesAsOnSqlite) {
 
 // Values that SQLite keeps whatever their column says: a fraction in a rate
 // column, a text in the rent column that a client uses for the native place;
-// and the numbering of a keyless table shows only where a statement names it.
+// like ignoring the case of letters; and the numbering of a keyless table
+// shows only where a statement names it.
 TEST(PostgresEngine, MixedColumnsRatesAndTheHiddenRowNumber) {
     TempData data;
     auto db = data.openDb();
@@ -83,6 +89,10 @@ TEST(PostgresEngine, MixedColumnsRatesAndTheHiddenRowNumber) {
         1500.5);
     EXPECT_DOUBLE_EQ(db->scalar("select round(yskye,2) from baseinfo where id=1").toDouble(),
                      1234.57);
+
+    db->exec("update baseinfo set code='Room-A' where id=1");
+    EXPECT_EQ(db->scalar("select count(*) from baseinfo where code like ?", {"room-a%"}).toInt(),
+              1);
 
     db->exec("insert into log1(gn) values('a'),('b')");
     EXPECT_FALSE(db->selectOne("select * from log1")->has("rowid"));

@@ -35,8 +35,9 @@ TEST(ServerAddress, LoginIniChoosesTheEngine) {
             const std::optional<ServerAddress> a = readServerAddress(ini);
             ASSERT_FALSE(throws) << c.ini;
             ASSERT_EQ(a.has_value(), c.server) << c.ini;
-            if (a)
+            if (a) {
                 EXPECT_EQ(a->conninfo().toStdString(), c.conninfo) << c.ini;
+            }
         } catch (const DbError& e) {
             ASSERT_TRUE(throws) << c.ini << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.conninfo)))

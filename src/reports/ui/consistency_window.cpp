@@ -245,7 +245,7 @@ QWidget* TfrmCwfx::buildTab(Check check) {
 void TfrmCwfx::reload(Check check, bool rows) {
     const consistency::Query q = consistency::list(*dm_.db(), check);
     const QString sql =
-        rows ? q.sql : QStringLiteral("select * from (") + q.sql + QStringLiteral(") where 0=1");
+        rows ? q.sql : QStringLiteral("select * from (") + q.sql + QStringLiteral(") t where 0=1");
     Tab& t = tab(check);
     reloadGrid(*t.grid, *t.model, *dm_.db(), prompt_, sql, q.values);
 }
