@@ -5,6 +5,7 @@
 #include "bill_engine.h"
 #include "capi_ceiling.h"
 #include "rented_rooms.h"
+#include "row_batch.h"
 #include "schema.h"
 
 #include <QCoreApplication>
@@ -141,6 +142,8 @@ void billRun(benchmark::State& state, Data& d) {
         for (const RentedRoom& r : d.rooms)
             roomIds.push_back(r.roomId);
         engine.readAhead(roomIds);
+        // Written as a many-room settlement writes them: many to a statement.
+        RowBatch bills(*d.db);
         qint64 id = d.firstBillId;
         for (const RentedRoom& r : d.rooms) {
             BillRow bill = newBill(r, id++);
@@ -150,8 +153,9 @@ void billRun(benchmark::State& state, Data& d) {
                 ++failed;
                 continue;
             }
-            d.db->insert(QStringLiteral("cb"), bill);
+            bills.add(QStringLiteral("cb"), bill);
         }
+        bills.flush();
         tx.commit();
         state.PauseTiming();
         removeNewBills(*d.db);

@@ -221,7 +221,7 @@ Saved insertReading(Database& db, SettleFacts& facts, BillNumbers& numbers,
     recordlog::SaveRequest request{QStringLiteral("cb"), id, true, std::move(bill), std::move(code),
                                    std::move(name)};
     if (batchLog)
-        recordlog::insertInBatch(db, s, std::move(request), *batchLog);
+        recordlog::insertInBatch(s, std::move(request), *batchLog);
     else
         recordlog::save(db, s, clock, std::move(request));
     facts.billAdded(roomId, month);

@@ -3,6 +3,7 @@
 #include "engine.h"
 #include "engine_pg.h"
 #include "failure_log.h"
+#include "sql_names.h"
 #include "stored_dates.h"
 
 #include <QDateTime>
@@ -10,22 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
 #include <set>
 
 namespace {
-
-void requireIdentifier(const QString& name) {
-    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!ident.match(name).hasMatch())
-        throw DbError(QStringLiteral("非法的列名或表名: %1").arg(name));
-}
-
-bool isIdentifier(const QString& name) {
-    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return ident.match(name).hasMatch();
-}
 
 // Resets a statement however its run ends, so the kept statement is ready
 // (and holds no lock) for its next use.
@@ -303,11 +292,11 @@ void Database::insert(const QString& table, const QVariantMap& values) {
         return sameColumns(values, k.columns);
     });
     if (it == known.end()) {
-        requireIdentifier(table);
+        requireSqlName(table);
         const QStringList cols = values.keys();
         QStringList marks;
         for (const QString& c : cols) {
-            requireIdentifier(c);
+            requireSqlName(c);
             marks << QStringLiteral("?");
         }
         if (known.size() >= 16)
@@ -341,7 +330,7 @@ void Database::insert(const QString& table, const QVariantMap& values) {
 int Database::update(const QString& table, const QVariantMap& values, const QString& where,
                      const QVariantList& whereValues) {
     if (values.isEmpty()) {
-        requireIdentifier(table);
+        requireSqlName(table);
         return 0;
     }
     // Found by the table, the condition and then the columns, without making
@@ -354,11 +343,11 @@ int Database::update(const QString& table, const QVariantMap& values, const QStr
         return sameColumns(values, k.columns);
     });
     if (it == known.end()) {
-        requireIdentifier(table);
+        requireSqlName(table);
         const QStringList cols = values.keys();
         QStringList sets;
         for (const QString& c : cols) {
-            requireIdentifier(c);
+            requireSqlName(c);
             sets << c + QStringLiteral("=?");
         }
         if (known.size() >= 16)
@@ -374,7 +363,7 @@ int Database::update(const QString& table, const QVariantMap& values, const QStr
 // returns no row answers from the column table made when it was prepared;
 // stepping it re-prepares it when the schema has changed since.
 QStringList Database::columns(const QString& table) {
-    if (!isIdentifier(table))
+    if (!isSqlName(table))
         return {};
     bool ok = false;
     EngineStatement* stmt =

@@ -17,12 +17,11 @@ bool hasOfficeColumn(Database& db, const QString& table) {
     return db.columns(table).contains(QStringLiteral("expand30"));
 }
 
-// A new row with its id, an empty office stamped where the table has one.
-void insertNew(Database& db, const Session& s, SaveRequest& r, bool hasOffice) {
+// A new row's values: its id, an empty office stamped where the table has one.
+void completeNew(const Session& s, SaveRequest& r, bool hasOffice) {
     r.values.insert(QStringLiteral("id"), r.id);
     if (hasOffice && r.values.value(QStringLiteral("expand30")).toString().isEmpty())
         r.values.insert(QStringLiteral("expand30"), s.office);
-    db.insert(r.table, r.values);
 }
 
 } // namespace
@@ -34,7 +33,7 @@ void write(Database& db, const Session& s, const Clock& clock, const QString& ac
 }
 
 LogBatch::LogBatch(Database& db, const Session& s, const Clock& clock)
-    : db_(db), session_(s), clock_(clock) {}
+    : db_(db), session_(s), clock_(clock), rows_(db) {}
 
 void LogBatch::add(const QString& action, const QString& code, const QString& name) {
     lines_.push_back(
@@ -42,6 +41,7 @@ void LogBatch::add(const QString& action, const QString& code, const QString& na
 }
 
 void LogBatch::flush() {
+    rows_.flush();
     // Blocks of one size keep to one kept statement (and the last, shorter one).
     constexpr size_t kLinesPerStatement = 100;
     for (size_t first = 0; first < lines_.size(); first += kLinesPerStatement) {
@@ -65,9 +65,10 @@ bool LogBatch::hasOffice(const QString& table) {
     return *it;
 }
 
-void insertInBatch(Database& db, const Session& s, SaveRequest r, LogBatch& log) {
+void insertInBatch(const Session& s, SaveRequest r, LogBatch& log) {
     log.add(kAdded, r.code, r.name);
-    insertNew(db, s, r, log.hasOffice(r.table));
+    completeNew(s, r, log.hasOffice(r.table));
+    log.addRow(r.table, r.values);
 }
 
 void save(Database& db, const Session& s, const Clock& clock, SaveRequest r) {
@@ -75,7 +76,8 @@ void save(Database& db, const Session& s, const Clock& clock, SaveRequest r) {
     Transaction tx(db);
     write(db, s, clock, r.isNew ? kAdded : kChanged, r.code, r.name);
     if (r.isNew) {
-        insertNew(db, s, r, hasOffice);
+        completeNew(s, r, hasOffice);
+        db.insert(r.table, r.values);
     } else {
         r.values.remove(QStringLiteral("id"));
         db.update(r.table, r.values, QStringLiteral("id=?"), {r.id});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "outcome.h"
+#include "row_batch.h"
 
 #include <QHash>
 #include <QString>
@@ -34,13 +35,15 @@ struct SaveRequest {
 // has that column, and writes the row; all in one transaction. Throws DbError.
 void save(Database& db, const Session& s, const Clock& clock, SaveRequest request);
 
-// Log lines of a batch, written a block at a time when flushed: one statement
-// for many lines costs far less than one each. As with write(), a failed log
-// write is logged and ignored. Lines not flushed are dropped.
+// Log lines and new rows of a batch, written a block at a time when flushed:
+// one statement for many costs far less than one each. As with write(), a
+// failed log write is logged and ignored; a failed row write throws DbError.
+// What is not flushed is dropped.
 class LogBatch {
 public:
     LogBatch(Database& db, const Session& s, const Clock& clock);
     void add(const QString& action, const QString& code, const QString& name);
+    void addRow(const QString& table, const QVariantMap& row) { rows_.add(table, row); }
     void flush();
     // Whether the table has the office column, asked once per table.
     bool hasOffice(const QString& table);
@@ -50,12 +53,14 @@ private:
     const Session& session_;
     const Clock& clock_;
     std::vector<QVariantList> lines_;
+    RowBatch rows_;
     QHash<QString, bool> officeTables_;
 };
 
 // A new row for a caller whose own transaction holds the whole batch: the
-// office stamped as save() does, the row inserted, its line added to `log`.
-void insertInBatch(Database& db, const Session& s, SaveRequest request, LogBatch& log);
+// office stamped as save() does, the row and its line added to `log`, both
+// written when it is flushed.
+void insertInBatch(const Session& s, SaveRequest request, LogBatch& log);
 
 // Logs "删除" and deletes the row with that id (the caller asked the question).
 void remove(Database& db, const Session& s, const Clock& clock, const QString& table, qint64 id,
