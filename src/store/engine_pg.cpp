@@ -7,6 +7,9 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QtEndian>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <libpq-fe.h>
 #include <unordered_map>
@@ -90,6 +93,10 @@ public:
         const int params = PQnparams(described);
         values_.resize(static_cast<size_t>(params));
         isNull_.assign(static_cast<size_t>(params), true);
+        binary_.resize(static_cast<size_t>(params));
+        formats_.assign(static_cast<size_t>(params), 0);
+        for (int i = 0; i < params; ++i)
+            parameterTypes_.push_back(PQparamtype(described, i));
         QStringList names;
         for (int i = 0; i < PQnfields(described); ++i) {
             const QString field = QString::fromUtf8(PQfname(described, i));
@@ -118,6 +125,8 @@ public:
             return false;
         isNull_[at] = value.isNull();
         if (!isNull_[at])
+            formats_[at] = bindBinary(at, value) ? 1 : 0;
+        if (!isNull_[at] && formats_[at] == 0)
             values_[at] = textOf(value);
         return true;
     }
@@ -150,10 +159,17 @@ public:
 private:
     bool execute() {
         std::vector<const char*> params(values_.size());
-        for (size_t i = 0; i < values_.size(); ++i)
-            params[i] = isNull_[i] ? nullptr : values_[i].constData();
+        std::vector<int> lengths(values_.size(), 0);
+        for (size_t i = 0; i < values_.size(); ++i) {
+            if (isNull_[i])
+                params[i] = nullptr;
+            else if (formats_[i] == 1)
+                params[i] = binary_[i].data(), lengths[i] = static_cast<int>(binary_[i].size());
+            else
+                params[i] = values_[i].constData();
+        }
         result_.reset(PQexecPrepared(conn_, name_.constData(), static_cast<int>(params.size()),
-                                     params.data(), nullptr, nullptr, 0));
+                                     params.data(), lengths.data(), formats_.data(), 0));
         const ExecStatusType status = result_ ? PQresultStatus(result_.get()) : PGRES_FATAL_ERROR;
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK ||
             status == PGRES_EMPTY_QUERY) {
@@ -169,8 +185,42 @@ private:
     LastError& error_;
     QByteArray name_;
     bool changesSchema_;
+    // Numbers for number parameters go in the server's binary form: eight
+    // bytes copied instead of a text made here and read there.
+    bool bindBinary(size_t at, const QVariant& value) {
+        const Oid type = parameterTypes_[at];
+        std::array<char, 8>& out = binary_[at];
+        switch (value.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            if (type != kFloat8)
+                return false;
+            putBigEndian(out, std::bit_cast<quint64>(value.toDouble()));
+            return true;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Bool:
+            if (type == kInt8)
+                putBigEndian(out, static_cast<quint64>(value.toLongLong()));
+            else if (type == kFloat8)
+                putBigEndian(out, std::bit_cast<quint64>(value.toDouble()));
+            else
+                return false;
+            return true;
+        default:
+            return false;
+        }
+    }
+    static void putBigEndian(std::array<char, 8>& out, quint64 bits) {
+        qToBigEndian(bits, out.data());
+    }
+
     std::vector<QByteArray> values_;
     std::vector<bool> isNull_;
+    std::vector<std::array<char, 8>> binary_;
+    std::vector<int> formats_; // 1: binary_, 0: values_ (text)
+    std::vector<Oid> parameterTypes_;
     std::vector<int> fields_; // the result's field of each column
     std::vector<Oid> types_;
     std::shared_ptr<const RowColumns> columns_;
