@@ -43,6 +43,8 @@ public:
     // "连接不上数据库!" with the reason on the next line.
     Outcome connect();
     bool databaseMissing() const { return missingDatabase_; }
+    // Whether the last connect() went to the server login.ini names.
+    bool onServer() const { return onServer_; }
     // The user confirmed newDatabaseQuestion(): the next connect() creates fw.db.
     void allowNewDatabase() { newDatabaseAllowed_ = true; }
     QString newDatabaseQuestion() const;

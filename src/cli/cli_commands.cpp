@@ -29,6 +29,9 @@
 #include "folder_lock.h"
 #include "housekeeping.h"
 #include "restore_job.h"
+#include "server_address.h"
+#include "server_backup.h"
+#include "server_restore.h"
 #include "tdm.h"
 
 #include <QDateTime>
@@ -84,7 +87,7 @@ int backup(const QString& dir, const QString& to, QTextStream& out, QTextStream&
         return 2;
     }
     const QString target = backupTarget(to, QDateTime::currentDateTime());
-    if (const Outcome o = backupDatabase(liveDatabase(dir), target); !o) {
+    if (const Outcome o = backupDataFolder(dir, target); !o) {
         err << "备份数据失败! " << o.message << "\n";
         return 2;
     }
@@ -102,9 +105,26 @@ int autoBackup(const QString& dir, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
+// On a server the data of every desk is replaced; the server's data as it
+// was goes into the backup folder first.
+int restoreOnServer(const QString& dir, const QString& from, QTextStream& out, QTextStream& err) {
+    ServerRestore job(dir, from);
+    Outcome o = job.prepare();
+    if (o)
+        o = job.commitToFolderServer();
+    if (!o) {
+        err << o.message << "\n";
+        return 2;
+    }
+    out << "数据恢复完毕!\n" << job.keptNotice() << "\n";
+    return 0;
+}
+
 int restore(const QString& dir, const QString& from, QTextStream& out, QTextStream& err) {
-    const BackupSettings settings =
-        readBackupSettings(QDir(dir).filePath(QStringLiteral("login.ini")));
+    const QString loginIni = QDir(dir).filePath(QStringLiteral("login.ini"));
+    if (readServerAddress(loginIni))
+        return restoreOnServer(dir, from, out, err);
+    const BackupSettings settings = readBackupSettings(loginIni);
     RestoreJob job(liveDatabase(dir), from, settings.generations);
     Outcome o = job.prepare();
     if (o)
@@ -152,7 +172,9 @@ const std::vector<CliCommand>& commands() {
          "  backup --to DIR/     备份到文件夹 DIR 中，文件名带日期和时间\n"
          "  backup --auto        自动备份：备份到备份文件夹，读回检查并轮换(供定时任务使用)",
          backupCommand},
-        {"restore", "  restore --from FILE  检查备份文件后用它替换数据库(请先关闭程序)",
+        {"restore",
+         "  restore --from FILE  检查备份文件后用它替换数据库(请先关闭程序)；数据在服务器上时\n"
+         "                       替换所有电脑共用的数据，服务器上原有的数据先备份到备份文件夹",
          restoreCommand},
         {"checkin", checkinUsage(), checkinCommand},
         {"checkout", QString::fromUtf8(kCheckoutUsage), checkoutCommand},

@@ -411,6 +411,11 @@ void Database::begin() {
     }
 }
 
+void Database::beginSnapshot() {
+    exec(engine_->conn->snapshotSql());
+    ++depth_;
+}
+
 void Database::commit() {
     if (depth_ == 0)
         return;
@@ -481,6 +486,18 @@ bool QueryCursor::fetch(int count, std::vector<Row>& out) {
         break;
     }
     return stmt_ != nullptr;
+}
+
+ReadSnapshot::ReadSnapshot(Database& db) : db_(db) {
+    if (db_.transactionDepth() > 0)
+        return;
+    db_.beginSnapshot();
+    own_ = true;
+}
+
+ReadSnapshot::~ReadSnapshot() {
+    if (own_)
+        db_.rollback();
 }
 
 Transaction::~Transaction() {

@@ -68,6 +68,8 @@ public:
 
     // Used by Transaction; nested levels become savepoints.
     void begin();
+    // Used by ReadSnapshot: an outermost transaction that only reads.
+    void beginSnapshot();
     void commit();
     void rollback();
     int transactionDepth() const { return depth_; }
@@ -141,6 +143,23 @@ private:
     QVariantList values_;
     std::shared_ptr<const RowColumns> columns_;
     RowArena arena_;
+};
+
+// Many reads that see one state of the data while other connections write:
+// a copy of every table is then as of one moment. On the server a read-only
+// repeatable-read transaction (without the writers' lock), on SQLite a
+// deferred one. Inside an open transaction it adds nothing: that one's reads
+// are what the caller chose. It writes nothing, so it ends by rolling back.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Database& db);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    Database& db_;
+    bool own_ = false;
 };
 
 // Commits when told to; rolls back in its destructor otherwise.

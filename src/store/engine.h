@@ -46,6 +46,9 @@ public:
     // time: a check and the write that depends on it see no other desk's write
     // in between.
     virtual QStringList beginSql() const = 0;
+    // The statement that opens a transaction that only reads and sees the
+    // data as it was at its first read, while other connections write.
+    virtual QString snapshotSql() const = 0;
     // Whether a table or view of the bound name exists (any letter case).
     virtual QString tableExistsSql() const = 0;
     // The names of the program's tables, sorted.

@@ -360,6 +360,10 @@ public:
         return {QStringLiteral("BEGIN"),
                 QStringLiteral("select pg_advisory_xact_lock(hashtext('luanqishe writer'))")};
     }
+    // Without the writers' lock: a long read must not hold up the desks that write.
+    QString snapshotSql() const override {
+        return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    }
     QString tableExistsSql() const override {
         return QStringLiteral("select 1 from information_schema.tables where table_schema="
                               "current_schema() and lower(table_name)=lower(?)");

@@ -317,6 +317,8 @@ public:
     QString message() const override { return QString::fromUtf8(sqlite3_errmsg(conn_)); }
     DbError::Kind kind() const override { return kindOf(sqlite3_extended_errcode(conn_)); }
     QStringList beginSql() const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
+    // A deferred transaction reads one snapshot of the write-ahead log.
+    QString snapshotSql() const override { return QStringLiteral("BEGIN"); }
     QString tableExistsSql() const override {
         return QStringLiteral("select 1 from sqlite_master where type in ('table','view')"
                               " and name=? collate nocase");

@@ -71,15 +71,31 @@ QString firstFilledTable(Database& db) {
 }
 
 // Numbers taken by the server for rows written with their own ids must go on
-// from the greatest id.
+// from the greatest id. A restart, unlike setval, is undone with the
+// transaction: a failed copy over kept rows leaves their numbering as it was.
 void continueNumbering(Database& db, const TableDef& t) {
     if (db.kind() != Database::Kind::Postgres)
         return;
-    for (const ColumnDef& c : t.columns)
-        if (c.type == ColumnType::AutoKey)
-            db.scalar(QStringLiteral("select setval(pg_get_serial_sequence('%1','%2'),"
-                                     "coalesce(max(%2),0)+1,false) from %1")
-                          .arg(t.name, c.name));
+    for (const ColumnDef& c : t.columns) {
+        if (c.type != ColumnType::AutoKey)
+            continue;
+        const qint64 next =
+            db.scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2").arg(c.name, t.name))
+                .toLongLong();
+        const QString sequence =
+            db.scalar(
+                  QStringLiteral("select pg_get_serial_sequence('%1','%2')").arg(t.name, c.name))
+                .toString();
+        db.exec(QStringLiteral("alter sequence %1 restart with %2").arg(sequence).arg(next));
+    }
+}
+
+// A table without a key is read in the order of writing, so that the copy
+// numbers its rows in that order too.
+QString selectRows(const TableDef& t) {
+    return QStringLiteral("select %1 from %2%3")
+        .arg(columnNames(t).join(QLatin1Char(',')), t.name,
+             schema::hasKey(t) ? QString() : QStringLiteral(" order by rowid"));
 }
 
 void copyTable(Database& source, Database& target, const TableDef& t, qint64& done, qint64 total,
@@ -89,8 +105,7 @@ void copyTable(Database& source, Database& target, const TableDef& t, qint64& do
         QStringLiteral("insert into %1(%2) values(%3)")
             .arg(t.name, columns.join(QLatin1Char(',')),
                  QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-    auto cursor = source.openCursor(
-        QStringLiteral("select %1 from %2").arg(columns.join(QLatin1Char(',')), t.name));
+    auto cursor = source.openCursor(selectRows(t));
     std::vector<Row> rows;
     bool more = true;
     while (more) {
@@ -103,6 +118,35 @@ void copyTable(Database& source, Database& target, const TableDef& t, qint64& do
             progress(done, total, t.name);
     }
     continueNumbering(target, t);
+}
+
+// Every table, read from one snapshot of the source. Throws DbError.
+void copyTables(Database& source, Database& target, const Progress& progress) {
+    const ReadSnapshot snapshot(source);
+    qint64 total = 0;
+    for (const TableDef& t : schema::tables())
+        total += rowCount(source, t.name);
+    qint64 done = 0;
+    for (const TableDef& t : schema::tables())
+        copyTable(source, target, t, done, total, progress);
+}
+
+// The first table whose rows or checksum differ; empty when all agree.
+QString firstDifference(const std::vector<TableCheck>& checks) {
+    for (const TableCheck& c : checks)
+        if (!c.same())
+            return c.table;
+    return {};
+}
+
+// Other desks may still read; no other connection writes until the end.
+void lockAgainstWriters(Database& db) {
+    if (db.kind() != Database::Kind::Postgres)
+        return; // the write transaction already admits one writer
+    QStringList names;
+    for (const TableDef& t : schema::tables())
+        names << t.name;
+    db.exec(QStringLiteral("lock table %1 in exclusive mode").arg(names.join(QLatin1Char(','))));
 }
 
 } // namespace
@@ -140,17 +184,12 @@ Outcome copyRows(Database& source, Database& target, const Progress& progress) {
         if (const QString filled = firstFilledTable(target); !filled.isEmpty())
             return Outcome::failure(
                 QStringLiteral("目标数据库已有数据(表 %1)，只能迁移到空数据库").arg(filled));
-        qint64 total = 0;
-        for (const TableDef& t : schema::tables())
-            total += rowCount(source, t.name);
         Transaction tx(target);
-        qint64 done = 0;
-        for (const TableDef& t : schema::tables())
-            copyTable(source, target, t, done, total, progress);
+        copyTables(source, target, progress);
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return Outcome::failure(QStringLiteral("迁移失败，目标数据库未写入：") + e.message());
+        return Outcome::failure(QStringLiteral("复制数据失败，目标数据库未写入：") + e.message());
     }
 }
 
@@ -163,21 +202,47 @@ std::vector<TableCheck> check(Database& source, Database& target) {
 }
 
 Copied copyAll(Database& source, Database& target, const Progress& progress) {
-    Copied result{copyRows(source, target, progress), {}};
-    if (!result.outcome)
-        return result;
     try {
+        const ReadSnapshot snapshot(source);
+        Copied result{copyRows(source, target, progress), {}};
+        if (!result.outcome)
+            return result;
         result.tables = check(source, target);
-    } catch (const DbError& e) {
-        result.outcome =
-            Outcome::failure(QStringLiteral("数据已迁移，但核对时出错：") + e.message());
+        if (const QString differs = firstDifference(result.tables); !differs.isEmpty())
+            result.outcome = Outcome::failure(
+                QStringLiteral("复制后核对不一致(表 %1)，请查看各表的核对结果").arg(differs));
         return result;
+    } catch (const DbError& e) {
+        return {Outcome::failure(QStringLiteral("复制或核对数据时出错：") + e.message()), {}};
     }
-    const bool same = std::all_of(result.tables.begin(), result.tables.end(),
-                                  [](const TableCheck& c) { return c.same(); });
-    if (!same)
-        result.outcome = Outcome::failure(QStringLiteral("迁移后核对不一致，请查看各表的核对结果"));
-    return result;
+}
+
+Copied replaceRows(Database& source, Database& target,
+                   const std::function<Outcome()>& beforeReplacing, const Progress& progress) {
+    try {
+        Transaction tx(target);
+        schema::ensure(target);
+        if (const int from = schema::version(source), to = schema::version(target); from != to)
+            return {Outcome::failure(
+                        QStringLiteral("源数据库的版本(%1)与目标数据库(%2)不同").arg(from).arg(to)),
+                    {}};
+        lockAgainstWriters(target);
+        if (beforeReplacing)
+            if (Outcome o = beforeReplacing(); !o)
+                return {o, {}};
+        for (const TableDef& t : schema::tables())
+            target.exec(QStringLiteral("delete from %1").arg(t.name));
+        copyTables(source, target, progress);
+        Copied result{Outcome::success(), check(source, target)};
+        if (const QString differs = firstDifference(result.tables); !differs.isEmpty())
+            return {
+                Outcome::failure(QStringLiteral("替换后核对不一致(表 %1)，已撤销").arg(differs)),
+                result.tables};
+        tx.commit();
+        return result;
+    } catch (const DbError& e) {
+        return {Outcome::failure(e.message()), {}};
+    }
 }
 
 } // namespace migration

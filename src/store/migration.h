@@ -33,12 +33,24 @@ struct Copied {
 using Progress = std::function<void(qint64 done, qint64 total, const QString& table)>;
 
 // The target gets the schema first; a target with rows in any table is
-// refused. On a failure nothing is left written in the target.
+// refused. On a failure nothing is left written in the target. The source is
+// read as of one moment (ReadSnapshot), and the rows of a table without a
+// key arrive in the order they were written.
 Outcome copyRows(Database& source, Database& target, const Progress& progress = {});
 // Every table's rows and checksum on both sides. Throws DbError.
 std::vector<TableCheck> check(Database& source, Database& target);
-// copyRows, then check.
+// copyRows, then check, both over one snapshot of the source.
 Copied copyAll(Database& source, Database& target, const Progress& progress = {});
+
+// Every table's rows in the target replaced by the source's, in one
+// transaction on the target: the tables are locked against other writers
+// (their readers see the old rows until the end), `beforeReplacing` runs
+// (it may still read the old rows, e.g. to keep a copy of them), the rows are
+// replaced and checked against the source, and only then committed. The
+// source must be at the target's schema version. On any failure, a refusal
+// of `beforeReplacing` included, the target is left as it was.
+Copied replaceRows(Database& source, Database& target,
+                   const std::function<Outcome()>& beforeReplacing, const Progress& progress = {});
 
 // The checksum of one table's rows (columns of the schema only).
 QByteArray tableSum(Database& db, const QString& table);

@@ -44,6 +44,10 @@ constexpr int kVersion = 1;
 
 const std::vector<TableDef>& tables();
 const TableDef* table(const QString& name);
+// Whether a table has a key column of its own. One without is numbered by
+// the engine (SQLite's rowid, a rowid column on the server): "order by rowid"
+// gives the order its rows were written in.
+bool hasKey(const TableDef& t);
 
 // Creates every missing table and index and migrates an older file forward,
 // all in one transaction. Throws DbError (for a newer file: a clear message).

@@ -69,7 +69,8 @@ QHash<QString, QByteArray> tableDigests(Database& db) {
     return digests;
 }
 
-int expectAtomic(Database& db, const std::function<bool()>& operation) {
+int expectAtomic(Database& db, const std::function<bool()>& operation,
+                 const std::function<void()>& afterFailure) {
     const QHash<QString, QByteArray> before = tableDigests(db);
     for (int k = 1; k <= kMaxStatements; ++k) {
         db.failStatementAfter(k);
@@ -95,6 +96,8 @@ int expectAtomic(Database& db, const std::function<bool()>& operation) {
                           << changed.join(QLatin1Char(' ')).toStdString();
             return 0;
         }
+        if (afterFailure)
+            afterFailure();
     }
     ADD_FAILURE() << "the operation never finished";
     return 0;

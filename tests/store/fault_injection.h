@@ -18,4 +18,9 @@ QHash<QString, QByteArray> tableDigests(Database& db);
 // something. Returns the statements of that run (0 after a test failure).
 //
 //   EXPECT_GE(expectAtomic(db, [&] { return service.save(...).ok(); }), 3);
-int expectAtomic(Database& db, const std::function<bool()>& operation);
+//
+// `afterFailure`, when given, runs after each failed run has been checked:
+// what the next work on the database would meet (it must leave every table
+// as it found it).
+int expectAtomic(Database& db, const std::function<bool()>& operation,
+                 const std::function<void()>& afterFailure = {});

@@ -2,6 +2,7 @@
 
 #include "backup_service.h"
 #include "private_files.h"
+#include "server_backup.h"
 #include "util/ini_file.h"
 
 #include <QDir>
@@ -130,7 +131,7 @@ Outcome runAutoBackup(const QString& dataFolder, const BackupSettings& settings,
         o = Outcome::failure(QStringLiteral("无法建立备份文件夹: %1").arg(folder));
     if (o) {
         makePrivate(folder);
-        o = backupDatabase(QDir(dataFolder).filePath(QStringLiteral("fw.db")), target);
+        o = backupDataFolder(dataFolder, target);
     }
     if (o) {
         // Read back from the disk: what was written is what can be restored.

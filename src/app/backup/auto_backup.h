@@ -35,8 +35,9 @@ AutoBackupState readAutoBackupState(const QString& dataFolder);
 // Whether today's automatic backup is still to be made.
 bool autoBackupDue(const AutoBackupState& state, const QDate& today);
 
-// Backs up fw.db of the data folder, checks the file by reading it back,
-// rotates the folder and records the result. Call while holding the folder lock.
+// Backs up the data folder's database (fw.db or the server login.ini
+// names), checks the file by reading it back, rotates the folder and records
+// the result. Call while holding the folder lock.
 Outcome runAutoBackup(const QString& dataFolder, const BackupSettings& settings,
                       const QDateTime& now);
 

@@ -7,6 +7,8 @@
 #include "guards.h"
 #include "prompt.h"
 #include "restore_job.h"
+#include "server_backup.h"
+#include "server_restore.h"
 #include "tdm.h"
 
 #include <QDir>
@@ -20,6 +22,7 @@
 namespace {
 
 const QString kFilter = QStringLiteral("数据备份文件 (*.jbk)");
+const QString kEveryDesk = QStringLiteral("数据在服务器上，恢复会替换所有电脑(前台)的数据。");
 
 QLineEdit* readOnly(const QString& text, const QString& objectName, QWidget* parent) {
     auto* edit = new QLineEdit(text, parent);
@@ -57,8 +60,8 @@ void BackupPage::go() {
         prompt_.warning(kBackupExists);
         return;
     }
-    const QString live = dm_.mainDbPath();
-    const Outcome o = runInWorker([live, target] { return backupDatabase(live, target); });
+    const QString folder = dm_.dataFolder();
+    const Outcome o = runInWorker([folder, target] { return backupDataFolder(folder, target); });
     if (!o) {
         prompt_.warning(QStringLiteral("备份数据失败!\n") + o.message);
         return;
@@ -69,7 +72,10 @@ void BackupPage::go() {
 
 RestorePage::RestorePage(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent)
     : WorkerPage(parent), dm_(dm), prompt_(prompt), files_(files) {
-    auto* text = new QLabel(QStringLiteral("请确定是否要恢复数据！"), this);
+    QString question = QStringLiteral("请确定是否要恢复数据！");
+    if (dm_.onServer())
+        question += QLatin1Char('\n') + kEveryDesk;
+    auto* text = new QLabel(question, this);
     text->setAlignment(Qt::AlignCenter);
     content()->addWidget(text);
 }
@@ -80,7 +86,13 @@ void RestorePage::go() {
         return;
     }
     const QString file = files_.openFile(QStringLiteral("数据恢复"), kFilter, QDir::homePath());
-    if (file.isEmpty() || !prompt_.confirm(QStringLiteral("确定要恢复吗?")))
+    if (file.isEmpty())
+        return;
+    if (dm_.onServer()) {
+        restoreOnServer(file);
+        return;
+    }
+    if (!prompt_.confirm(QStringLiteral("确定要恢复吗?")))
         return;
     auto job = std::make_shared<RestoreJob>(dm_.mainDbPath(), file,
                                             readBackupSettings(dm_.loginIni()).generations);
@@ -97,5 +109,23 @@ void RestorePage::go() {
         return;
     }
     prompt_.info(QStringLiteral("数据恢复完毕!"));
+    emit restored();
+}
+
+// The program's own connection stays: the job works on one of its own, and
+// the other desks go on reading until the new data is committed.
+void RestorePage::restoreOnServer(const QString& file) {
+    if (!prompt_.confirm(kEveryDesk + QStringLiteral("\n确定要恢复吗?")))
+        return;
+    auto job = std::make_shared<ServerRestore>(dm_.dataFolder(), file);
+    if (Outcome checked = runInWorker([job] { return job->prepare(); }); !checked) {
+        prompt_.warning(checked.message);
+        return;
+    }
+    if (Outcome done = runInWorker([job] { return job->commitToFolderServer(); }); !done) {
+        prompt_.warning(done.message);
+        return;
+    }
+    prompt_.info(QStringLiteral("数据恢复完毕!\n") + job->keptNotice());
     emit restored();
 }

@@ -21,7 +21,8 @@ private:
 };
 
 // "本期数据恢复": "确定" asks for a backup file, checks it and puts it in the
-// place of the database; then the program has to end.
+// place of the database (on a server: the data every desk works on); then
+// the program has to end.
 class RestorePage final : public WorkerPage {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ signals:
 
 private:
     void go() override;
+    void restoreOnServer(const QString& file);
 
     TDM& dm_;
     Prompt& prompt_;

@@ -135,9 +135,10 @@ QString sqliteFailure(int code, const QString& target) {
     }
 }
 
-// The online backup into an empty file; afterwards the copy stands alone
-// (no write-ahead log) and has passed integrity_check.
-Outcome copyDatabase(const QString& livePath, const QString& copyPath, const QString& target) {
+// SQLite's online backup into an empty file.
+Outcome onlineCopy(const QString& livePath, const QString& copyPath, const QString& target) {
+    if (!QFileInfo(livePath).isFile())
+        return Outcome::failure(QStringLiteral("数据库文件不存在: ") + livePath);
     SqliteFile source(livePath, SqliteFile::Mode::Existing);
     if (!source.isOpen())
         return Outcome::failure(QStringLiteral("无法打开数据库: %1").arg(livePath));
@@ -152,14 +153,23 @@ Outcome copyDatabase(const QString& livePath, const QString& copyPath, const QSt
     const int finished = sqlite3_backup_finish(b);
     if (stepped != SQLITE_DONE || finished != SQLITE_OK)
         return Outcome::failure(sqliteFailure(stepped != SQLITE_DONE ? stepped : finished, target));
-    if (!copy.column(QStringLiteral("PRAGMA journal_mode=DELETE")))
+    if (!copy.close())
+        return Outcome::failure(sqliteFailure(copy.errorCode(), target));
+    return Outcome::success();
+}
+
+// The image stands alone (no write-ahead log), has passed integrity_check
+// and carries its seal.
+Outcome sealImage(const QString& part, const QString& target) {
+    SqliteFile copy(part, SqliteFile::Mode::Existing);
+    if (!copy.isOpen() || !copy.column(QStringLiteral("PRAGMA journal_mode=DELETE")))
         return Outcome::failure(sqliteFailure(copy.errorCode(), target));
     const auto check = copy.column(QStringLiteral("PRAGMA integrity_check"));
     if (!check || *check != QStringList{QStringLiteral("ok")})
         return Outcome::failure(QStringLiteral("备份文件完整性检查未通过: %1").arg(target));
     if (!copy.close())
         return Outcome::failure(sqliteFailure(copy.errorCode(), target));
-    if (!seal::append(copyPath))
+    if (!seal::append(part))
         return Outcome::failure(writeFailure(target, seal::kSize));
     return Outcome::success();
 }
@@ -178,18 +188,19 @@ QString backupTargetName(const QString& chosen) {
     return chosen.left(chosen.size() - suffix.size()) + QStringLiteral("jbk");
 }
 
-Outcome backupDatabase(const QString& livePath, const QString& target) {
+Outcome writeBackup(const QString& dataFolder, const QString& target,
+                    const BackupImageMaker& makeImage) {
     if (QFileInfo::exists(target))
         return Outcome::failure(kBackupExists);
-    if (!QFileInfo(livePath).isFile())
-        return Outcome::failure(QStringLiteral("数据库文件不存在: ") + livePath);
     const QString folder = QFileInfo(target).absolutePath();
     if (!QFileInfo(folder).isDir())
         return Outcome::failure(QStringLiteral("备份文件夹不存在: %1").arg(folder));
-    const TemporaryFiles temps(QFileInfo(livePath).absolutePath());
+    const TemporaryFiles temps(dataFolder);
     const QString part = TemporaryFiles::nameFor(target);
     temps.add(part);
-    Outcome o = copyDatabase(livePath, part, target);
+    Outcome o = makeImage(part);
+    if (o)
+        o = sealImage(part, target);
     // rename() never replaces a file that appeared meanwhile.
     if (o && !QFile::rename(part, target))
         o = Outcome::failure(QFileInfo::exists(target)
@@ -201,6 +212,11 @@ Outcome backupDatabase(const QString& livePath, const QString& target) {
     if (o)
         syncFolder(folder);
     return o;
+}
+
+Outcome backupDatabase(const QString& livePath, const QString& target) {
+    return writeBackup(QFileInfo(livePath).absolutePath(), target,
+                       [&](const QString& part) { return onlineCopy(livePath, part, target); });
 }
 
 Outcome checkDatabaseImage(const QString& path, const QString& shownPath) {

@@ -3,6 +3,7 @@
 #include "outcome.h"
 
 #include <QString>
+#include <functional>
 
 // Backup copies of fw.db ("*.jbk") and the checks a file passes before it
 // may replace the working database.
@@ -19,6 +20,17 @@ QString backupTargetName(const QString& chosen);
 // before it takes its name. An existing target is never replaced; a killed
 // run leaves only a temporary file that the next run removes.
 Outcome backupDatabase(const QString& livePath, const QString& target);
+
+// Makes the database image of a backup in a new file of ours at `part`.
+using BackupImageMaker = std::function<Outcome(const QString& part)>;
+
+// What every backup does around its image: an existing target is refused;
+// the image is made under a temporary name beside the target (listed in the
+// data folder until done), made to stand alone (no write-ahead log),
+// checked with integrity_check, sealed, and named in one step that never
+// replaces a file.
+Outcome writeBackup(const QString& dataFolder, const QString& target,
+                    const BackupImageMaker& makeImage);
 
 // Whether a file is a healthy database of this program that this version
 // can open: a sealed backup must match its seal; a plain database file (a

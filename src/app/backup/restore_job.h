@@ -31,6 +31,9 @@ public:
 
     // The kept database of the last commit; empty before.
     const QString& keptPath() const { return kept_; }
+    // The private copy that commit() puts in place, once prepare() has
+    // succeeded. It goes with the job.
+    const QString& stagedPath() const { return staged_; }
     // The kept databases beside a live database, oldest first.
     static QStringList generations(const QString& livePath);
 
