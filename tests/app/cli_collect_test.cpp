@@ -1,4 +1,5 @@
 #include "cli_commands.h"
+#include "cli_runner.h"
 #include "database.h"
 #include "temp_data.h"
 
@@ -9,11 +10,7 @@
 
 namespace {
 
-struct Result {
-    int code;
-    QString out;
-    QString err;
-};
+using Result = CliResult;
 
 class CliCollect : public ::testing::Test {
 protected:
@@ -40,12 +37,7 @@ protected:
     Result cli(QStringList args, const QString& command = "collect") {
         args.prepend(command);
         args << "--data" << data.path();
-        QString out, err;
-        QTextStream o(&out), e(&err);
-        const int code = runCli(args, o, e);
-        o.flush();
-        e.flush();
-        return {code, out, err};
+        return runCliCaptured(args);
     }
 
     QVariant value(const QString& sql) {

@@ -1,5 +1,6 @@
 #include "backup_service.h"
 #include "cli_commands.h"
+#include "cli_runner.h"
 #include "database.h"
 #include "folder_lock.h"
 #include "restore_job.h"
@@ -13,19 +14,10 @@
 
 namespace {
 
-struct CliRun {
-    int code;
-    QString out;
-    QString err;
-};
+using CliRun = CliResult;
 
 CliRun cli(const QStringList& args) {
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    const int code = runCli(args, o, e);
-    o.flush();
-    e.flush();
-    return {code, out, err};
+    return runCliCaptured(args);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "cli_commands.h"
+#include "cli_runner.h"
 #include "database.h"
 #include "temp_data.h"
 
@@ -10,11 +11,7 @@
 
 namespace {
 
-struct Result {
-    int code;
-    QString out;
-    QString err;
-};
+using Result = CliResult;
 
 // Two let rooms of building A (electricity 2 a unit, rent 3000, payday 5).
 class CliSettle : public ::testing::Test {
@@ -44,12 +41,7 @@ protected:
     Result cli(QStringList args) {
         args.prepend("settle");
         args << "--data" << data.path();
-        QString out, err;
-        QTextStream o(&out), e(&err);
-        const int code = runCli(args, o, e);
-        o.flush();
-        e.flush();
-        return {code, out, err};
+        return runCliCaptured(args);
     }
 
     int bills() { return open()->scalar("select count(*) from cb").toInt(); }

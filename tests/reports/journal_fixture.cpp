@@ -1,4 +1,5 @@
 #include "journal_fixture.h"
+#include "cli_runner.h"
 
 #include "cli_commands.h"
 
@@ -20,12 +21,7 @@ std::unique_ptr<Database> JournalFixture::open() const {
 
 JournalFixture::Result JournalFixture::cli(QStringList args) const {
     args << "--data" << dir_;
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    const int code = runCli(args, o, e);
-    o.flush();
-    e.flush();
-    return {code, out, err};
+    return runCliCaptured(args);
 }
 
 void JournalFixture::must(const QStringList& args) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli_runner.h"
 #include "database.h"
 #include "temp_data.h"
 
@@ -18,11 +19,7 @@ public:
     const QString& dir() const { return dir_; }
     std::unique_ptr<Database> open() const;
 
-    struct Result {
-        int code;
-        QString out;
-        QString err;
-    };
+    using Result = CliResult;
     // luanqishe-cli with "--data <folder>" appended.
     Result cli(QStringList args) const;
 

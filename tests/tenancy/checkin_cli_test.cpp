@@ -1,4 +1,5 @@
 #include "cli_commands.h"
+#include "cli_runner.h"
 #include "database.h"
 #include "temp_data.h"
 
@@ -9,11 +10,7 @@
 
 namespace {
 
-struct Result {
-    int code;
-    QString out;
-    QString err;
-};
+using Result = CliResult;
 
 struct CheckinCliTest : ::testing::Test {
     TempData data;
@@ -39,12 +36,7 @@ struct CheckinCliTest : ::testing::Test {
     }
     Result run(QStringList args) {
         args << "--data" << dir;
-        QString out, err;
-        QTextStream o(&out), e(&err);
-        const int code = runCli(args, o, e);
-        o.flush();
-        e.flush();
-        return {code, out, err};
+        return runCliCaptured(args);
     }
     int tenancies() { return open()->scalar("select count(*) from client_into").toInt(); }
 };

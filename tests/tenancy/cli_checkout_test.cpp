@@ -1,5 +1,6 @@
 #include "checkout_fixture.h"
 #include "cli_commands.h"
+#include "cli_runner.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -7,11 +8,7 @@
 
 namespace {
 
-struct Ran {
-    int code;
-    QString out;
-    QString err;
-};
+using Ran = CliResult;
 
 struct CliCheckoutTest : ::testing::Test {
     TempData data;
@@ -29,12 +26,7 @@ struct CliCheckoutTest : ::testing::Test {
     Ran cli(QStringList args) {
         args.insert(1, "--data");
         args.insert(2, dir);
-        QString out, err;
-        QTextStream o(&out), e(&err);
-        const int code = runCli(args, o, e);
-        o.flush();
-        e.flush();
-        return {code, out, err};
+        return runCliCaptured(args);
     }
 };
 
