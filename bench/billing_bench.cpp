@@ -89,6 +89,10 @@ void typeReadings(BillRow& bill, const RentedRoom& room) {
 
 void removeNewBills(Database& db) {
     db.exec(QStringLiteral("delete from cb where thismonth=?"), {kMonth});
+    // The server cleans up deleted rows in the background, which would land
+    // in the next timed round; it is done here, outside the timing.
+    if (db.kind() == Database::Kind::Postgres)
+        db.exec(QStringLiteral("vacuum analyze cb"));
 }
 
 BillRow billOfFirstRoom() {
