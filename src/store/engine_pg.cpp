@@ -123,7 +123,12 @@ public:
         const auto at = static_cast<size_t>(position - 1);
         if (at >= values_.size())
             return false;
-        isNull_[at] = value.isNull();
+        // An empty box of a form gives an empty text; SQLite keeps it in a
+        // number column, the server takes no text there: it becomes null,
+        // which reads back the same (0 as a number, "" as a text).
+        isNull_[at] =
+            value.isNull() || (isNumberType(parameterTypes_[at]) &&
+                               value.typeId() == QMetaType::QString && value.toString().isEmpty());
         if (!isNull_[at])
             formats_[at] = bindBinary(at, value) ? 1 : 0;
         if (!isNull_[at] && formats_[at] == 0)
@@ -211,6 +216,10 @@ private:
         default:
             return false;
         }
+    }
+    static bool isNumberType(Oid type) {
+        return type == kInt2 || type == kInt4 || type == kInt8 || type == kFloat4 ||
+               type == kFloat8 || type == kNumeric;
     }
     static void putBigEndian(std::array<char, 8>& out, quint64 bits) {
         qToBigEndian(bits, out.data());

@@ -90,6 +90,11 @@ TEST(PostgresEngine, MixedColumnsRatesAndTheHiddenRowNumber) {
     EXPECT_DOUBLE_EQ(db->scalar("select round(yskye,2) from baseinfo where id=1").toDouble(),
                      1234.57);
 
+    // An empty box of a form bound for a number column reads back as SQLite gives it.
+    db->exec("update baseinfo set expand8=?, yskye=? where id=1", {QString(), QStringLiteral("")});
+    EXPECT_EQ(db->selectOne("select * from baseinfo where id=1")->integer("expand8"), 0);
+    EXPECT_EQ(db->selectOne("select * from baseinfo where id=1")->text("yskye"), "");
+
     db->exec("update baseinfo set code='Room-A' where id=1");
     EXPECT_EQ(db->scalar("select count(*) from baseinfo where code like ?", {"room-a%"}).toInt(),
               1);
