@@ -121,10 +121,10 @@ int restoreOnServer(const QString& dir, const QString& from, QTextStream& out, Q
 }
 
 int restore(const QString& dir, const QString& from, QTextStream& out, QTextStream& err) {
-    const QString loginIni = QDir(dir).filePath(QStringLiteral("login.ini"));
-    if (readServerAddress(loginIni))
+    if (folderServer(dir))
         return restoreOnServer(dir, from, out, err);
-    const BackupSettings settings = readBackupSettings(loginIni);
+    const BackupSettings settings =
+        readBackupSettings(QDir(dir).filePath(QStringLiteral("login.ini")));
     RestoreJob job(liveDatabase(dir), from, settings.generations);
     Outcome o = job.prepare();
     if (o)

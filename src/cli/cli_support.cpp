@@ -29,7 +29,7 @@ namespace {
 // section is reported by the connection itself.
 bool usesServer(const QString& dir) {
     try {
-        return readServerAddress(QDir(dir).filePath(QStringLiteral("login.ini"))).has_value();
+        return folderServer(dir).has_value();
     } catch (const DbError&) {
         return true;
     }

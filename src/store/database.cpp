@@ -270,22 +270,6 @@ std::unique_ptr<QueryCursor> Database::openCursor(const QString& sql, const QVar
 }
 
 // Whether the map's keys are exactly these columns, in order.
-static bool sameColumns(const QVariantMap& values, const QStringList& columns) {
-    if (values.size() != columns.size())
-        return false;
-    auto column = columns.cbegin();
-    for (auto it = values.cbegin(); it != values.cend(); ++it, ++column) {
-        // Callers build their maps from the same few key texts, which share
-        // their data with the kept list: most keys match without a compare.
-        const QString& key = it.key();
-        if (key.constData() == column->constData() && key.size() == column->size())
-            continue;
-        if (key != *column)
-            return false;
-    }
-    return true;
-}
-
 void Database::insert(const QString& table, const QVariantMap& values) {
     std::vector<Engine::KeptSql>& known = engine_->inserts[table];
     auto it = std::find_if(known.begin(), known.end(), [&](const Engine::KeptSql& k) {

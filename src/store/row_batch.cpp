@@ -7,18 +7,6 @@
 
 namespace {
 
-// Maps built from the same few key texts share their data: most keys match
-// without a compare.
-bool sameKeys(const QVariantMap& row, const QStringList& columns) {
-    if (row.size() != columns.size())
-        return false;
-    auto column = columns.cbegin();
-    for (auto it = row.keyBegin(); it != row.keyEnd(); ++it, ++column)
-        if (it->constData() != column->constData() && *it != *column)
-            return false;
-    return true;
-}
-
 QString insertSql(const QString& table, const QStringList& columns, int rows) {
     const QString one = QLatin1Char('(') +
                         QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
@@ -34,7 +22,7 @@ RowBatch::RowBatch(Database& db, int rowsPerStatement)
 
 RowBatch::Group& RowBatch::groupFor(const QString& table, const QVariantMap& row) {
     for (Group& g : groups_)
-        if (g.table == table && sameKeys(row, g.columns))
+        if (g.table == table && sameColumns(row, g.columns))
             return g;
     requireSqlName(table);
     const QStringList columns = row.keys();

@@ -3,6 +3,8 @@
 #include "db_error.h"
 #include "util/ini_file.h"
 
+#include <QDir>
+
 namespace {
 
 const QString kSection = QStringLiteral("database");
@@ -49,4 +51,8 @@ std::optional<ServerAddress> readServerAddress(const QString& loginIni) {
     if (a.database.isEmpty())
         throw DbError(QStringLiteral("login.ini [database] 没有写数据库名 (database=)"));
     return a;
+}
+
+std::optional<ServerAddress> folderServer(const QString& dataFolder) {
+    return readServerAddress(QDir(dataFolder).filePath(QStringLiteral("login.ini")));
 }

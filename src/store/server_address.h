@@ -23,3 +23,6 @@ struct ServerAddress {
 // engine=sqlite). Throws DbError for another engine, a missing database name
 // or a password written into login.ini.
 std::optional<ServerAddress> readServerAddress(const QString& loginIni);
+
+// The server that a data folder's login.ini names, as readServerAddress.
+std::optional<ServerAddress> folderServer(const QString& dataFolder);

@@ -30,8 +30,7 @@ Outcome copyInto(Database& source, const QString& part, const QString& dataFolde
 } // namespace
 
 std::unique_ptr<Database> openFolderServer(const QString& dataFolder) {
-    const std::optional<ServerAddress> server =
-        readServerAddress(QDir(dataFolder).filePath(QStringLiteral("login.ini")));
+    const std::optional<ServerAddress> server = folderServer(dataFolder);
     if (!server)
         return nullptr;
     Database::Options o;
