@@ -55,7 +55,8 @@ void dumpBill(QStringList& out, const BillRow& bill, const billing::ComputeOutco
                .arg(outcome.ok)
                .arg(outcome.rentDue)
                .arg(outcome.message);
-    for (auto it = bill.cbegin(); it != bill.cend(); ++it)
+    const QVariantMap all = bill.toMap();
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
         out << QStringLiteral("  %1 %2%3 %4")
                    .arg(it.key(), QString::fromLatin1(it.value().metaType().name()),
                         it.value().isNull() ? QStringLiteral("(null)") : QString(),

@@ -71,13 +71,13 @@ Data* serverData() {
 
 // What the caller sets before the engine runs, and the readings typed.
 BillRow newBill(const RentedRoom& room, qint64 id) {
-    return {{"id", id},
-            {"fw_id", room.roomId},
-            {"thismonth", kMonth},
-            {"cb_year", kMonth.left(4)},
-            {"cb_month", kMonth.mid(4)},
-            {"iscb", true},
-            {"istrue", true}};
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("fw_id"), room.roomId},
+            {QStringLiteral("thismonth"), kMonth},
+            {QStringLiteral("cb_year"), kMonth.left(4)},
+            {QStringLiteral("cb_month"), kMonth.mid(4)},
+            {QStringLiteral("iscb"), true},
+            {QStringLiteral("istrue"), true}};
 }
 
 void typeReadings(BillRow& bill, const RentedRoom& room) {
@@ -108,7 +108,7 @@ BillRow billOfFirstRoom() {
 
 void BM_CApiCeiling(benchmark::State& state) {
     Data& d = data();
-    const BillRow proto = billOfFirstRoom();
+    const QVariantMap proto = billOfFirstRoom().toMap();
     for (auto _ : state) {
         const double ms = ceiling::insertRows(d.db->path(), QStringLiteral("cb"), proto,
                                               QStringLiteral("id"), d.firstBillId, kRooms);
@@ -119,12 +119,12 @@ void BM_CApiCeiling(benchmark::State& state) {
 
 void BM_BareInsert(benchmark::State& state) {
     Data& d = data();
-    const BillRow proto = billOfFirstRoom();
+    const QVariantMap proto = billOfFirstRoom().toMap();
     for (auto _ : state) {
         Transaction tx(*d.db);
         qint64 id = d.firstBillId;
         // One row changed in place, as the ceiling changes its one set of values.
-        BillRow row = proto;
+        QVariantMap row = proto;
         for (const RentedRoom& r : d.rooms) {
             row.insert(QStringLiteral("id"), id++);
             row.insert(QStringLiteral("fw_id"), r.roomId);
@@ -157,7 +157,7 @@ void billRun(benchmark::State& state, Data& d) {
                 ++failed;
                 continue;
             }
-            bills.add(QStringLiteral("cb"), bill);
+            bill.appendValuesTo(bills.startRow(QStringLiteral("cb"), bill.columns()));
         }
         bills.flush();
         tx.commit();

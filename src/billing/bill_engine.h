@@ -1,10 +1,10 @@
 #pragma once
 
+#include "bill_row.h"
 #include "money.h"
 #include "settings.h"
 
 #include <QString>
-#include <QVariantMap>
 #include <memory>
 #include <vector>
 
@@ -13,10 +13,6 @@ class Database;
 namespace billing {
 
 class BillingReads;
-
-// A bill being made: cb columns to values, posted by the caller with one
-// db.insert("cb", bill). Amounts are yuan with at most two decimals.
-using BillRow = QVariantMap;
 
 struct ComputeOutcome {
     bool ok = true;

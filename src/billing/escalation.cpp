@@ -35,14 +35,12 @@ MonthsDays MonthsAndDays(QDate earlier, QDate later) {
     return {months, later.day() - earlier.day()};
 }
 
-void RentSplit::writeTo(QVariantMap& target) const {
-    target.insert(QStringLiteral("dz_sjd"), stepDate);
-    target.insert(QStringLiteral("dz_oldzj"), oldRent.yuan());
-    target.insert(QStringLiteral("dz_newzj"), newRent.yuan());
-    target.insert(QStringLiteral("dz_month1"), before.months);
-    target.insert(QStringLiteral("dz_day1"), before.days);
-    target.insert(QStringLiteral("dz_month2"), after.months);
-    target.insert(QStringLiteral("dz_day2"), after.days);
+std::vector<std::pair<QString, QVariant>> RentSplit::values() const {
+    return {
+        {QStringLiteral("dz_sjd"), stepDate},         {QStringLiteral("dz_oldzj"), oldRent.yuan()},
+        {QStringLiteral("dz_newzj"), newRent.yuan()}, {QStringLiteral("dz_month1"), before.months},
+        {QStringLiteral("dz_day1"), before.days},     {QStringLiteral("dz_month2"), after.months},
+        {QStringLiteral("dz_day2"), after.days}};
 }
 
 StepCharge StepRent(int k, const RoomSteps& room, const QString& cycle, QDate periodEnd,

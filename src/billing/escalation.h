@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantMap>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace billing {
 
@@ -27,7 +29,12 @@ struct RentSplit {
     MonthsDays before;
     MonthsDays after;
     // dz_sjd, dz_oldzj, dz_newzj, dz_month1, dz_day1, dz_month2, dz_day2
-    void writeTo(QVariantMap& target) const;
+    std::vector<std::pair<QString, QVariant>> values() const;
+    // Onto a tenancy (a QVariantMap) or a bill (BillRow).
+    template <typename Record> void writeTo(Record& target) const {
+        for (const auto& [column, value] : values())
+            target.insert(column, value);
+    }
 };
 
 struct StepCharge {

@@ -304,21 +304,19 @@ const QStringList& paidBillColumns() {
     return columns;
 }
 
-Row rowOf(const QVariantMap& record) {
-    return rowOf(record, record.keys());
+namespace {
+
+// The value as stored, so that Money, dates and switches read as they would
+// from the database.
+QVariant stored(const QVariant* value) {
+    return value ? Database::toStored(*value) : QVariant();
 }
 
-Row rowOf(const QVariantMap& record, const QStringList& columns) {
-    QVariantList values;
-    values.reserve(columns.size());
-    // The stored form, so that Money, dates and switches read as they would
-    // from the database.
-    for (const QString& column : columns)
-        values << Database::toStored(record.value(column));
-    // The engine views every bill through the same few column lists: their
-    // name tables are made once, not per bill.
-    // The lists are mostly the same static ones, which compare equal at once
-    // by their shared data; hashing every name per bill cost more.
+// The engine views every bill through the same few column lists: their name
+// tables are made once, not per bill. The lists are mostly the same static
+// ones, which compare equal at once by their shared data; hashing every name
+// per bill cost more.
+std::shared_ptr<const RowColumns> namesOf(const QStringList& columns) {
     thread_local std::vector<std::pair<QStringList, std::shared_ptr<const RowColumns>>> tables;
     auto it = std::find_if(tables.begin(), tables.end(),
                            [&](const auto& t) { return t.first == columns; });
@@ -328,26 +326,65 @@ Row rowOf(const QVariantMap& record, const QStringList& columns) {
         tables.emplace_back(columns, std::make_shared<const RowColumns>(columns));
         it = tables.end() - 1;
     }
-    return Row(it->second, std::move(values));
+    return it->second;
 }
 
-namespace {
+const QVariant* findIn(const QVariantMap& record, const QString& column) {
+    const auto at = record.constFind(column);
+    return at == record.cend() ? nullptr : &*at;
+}
 
-// The value as stored, so that Money, dates and switches read as they would
-// from the database.
-QVariant storedAt(const QVariantMap& record, QVariantMap::const_iterator at) {
-    return at == record.cend() ? QVariant() : Database::toStored(*at);
+const QVariant* findIn(const BillRow& bill, const QString& column) {
+    return bill.find(column);
+}
+
+template <typename Record> Row rowOfColumns(const Record& record, const QStringList& columns) {
+    QVariantList values;
+    values.reserve(columns.size());
+    for (const QString& column : columns)
+        values << stored(findIn(record, column));
+    return Row(namesOf(columns), std::move(values));
+}
+
+double numberOf(const QVariant* value) {
+    // Most values the engine reads are the numbers it or the window put there.
+    if (value && value->typeId() == QMetaType::Double)
+        return *static_cast<const double*>(value->constData());
+    const QVariant v = stored(value);
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+bool booleanOf(const QVariant* value) {
+    if (!value)
+        return false;
+    if (value->typeId() == QMetaType::Bool)
+        return *static_cast<const bool*>(value->constData());
+    // A one-cell row keeps the rule for switches typed as text in one place.
+    thread_local const auto oneColumn =
+        std::make_shared<const RowColumns>(QStringList{QStringLiteral("value")});
+    return Row(oneColumn, {stored(value)}).boolean(0);
 }
 
 } // namespace
 
+Row rowOf(const QVariantMap& record) {
+    return rowOfColumns(record, record.keys());
+}
+
+Row rowOf(const QVariantMap& record, const QStringList& columns) {
+    return rowOfColumns(record, columns);
+}
+
+Row rowOf(const BillRow& bill) {
+    return rowOfColumns(bill, bill.columns());
+}
+
+Row rowOf(const BillRow& bill, const QStringList& columns) {
+    return rowOfColumns(bill, columns);
+}
+
 double numberIn(const QVariantMap& record, const QString& column) {
-    const auto at = record.constFind(column);
-    // Most values the engine reads are the numbers it or the window put there.
-    if (at != record.cend() && at->typeId() == QMetaType::Double)
-        return *static_cast<const double*>(at->constData());
-    const QVariant v = storedAt(record, at);
-    return v.isNull() ? 0.0 : v.toDouble();
+    return numberOf(findIn(record, column));
 }
 
 Money moneyIn(const QVariantMap& record, const QString& column) {
@@ -355,15 +392,19 @@ Money moneyIn(const QVariantMap& record, const QString& column) {
 }
 
 bool booleanIn(const QVariantMap& record, const QString& column) {
-    const auto at = record.constFind(column);
-    if (at == record.cend())
-        return false;
-    if (at->typeId() == QMetaType::Bool)
-        return *static_cast<const bool*>(at->constData());
-    // A one-cell row keeps the rule for switches typed as text in one place.
-    thread_local const auto oneColumn =
-        std::make_shared<const RowColumns>(QStringList{QStringLiteral("value")});
-    return Row(oneColumn, {storedAt(record, at)}).boolean(0);
+    return booleanOf(findIn(record, column));
+}
+
+double numberIn(const BillRow& bill, const QString& column) {
+    return numberOf(bill.find(column));
+}
+
+Money moneyIn(const BillRow& bill, const QString& column) {
+    return Money::fromYuan(numberIn(bill, column));
+}
+
+bool booleanIn(const BillRow& bill, const QString& column) {
+    return booleanOf(bill.find(column));
 }
 
 } // namespace billing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bill_row.h"
 #include "money.h"
 #include "row.h"
 
@@ -144,11 +145,16 @@ const QStringList& paidBillColumns();
 // row; with `columns`, only those (a row of a few columns is quick to search).
 Row rowOf(const QVariantMap& record);
 Row rowOf(const QVariantMap& record, const QStringList& columns);
+Row rowOf(const BillRow& bill);
+Row rowOf(const BillRow& bill, const QStringList& columns);
 
 // One value of a record being edited, read as rowOf(record) would read it,
 // without building a row for a few values.
 double numberIn(const QVariantMap& record, const QString& column);
 Money moneyIn(const QVariantMap& record, const QString& column);
 bool booleanIn(const QVariantMap& record, const QString& column);
+double numberIn(const BillRow& bill, const QString& column);
+Money moneyIn(const BillRow& bill, const QString& column);
+bool booleanIn(const BillRow& bill, const QString& column);
 
 } // namespace billing

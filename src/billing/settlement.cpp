@@ -218,7 +218,7 @@ Saved insertReading(Database& db, SettleFacts& facts, BillNumbers& numbers,
         bill.insert(QStringLiteral("dj_h"), *number.number);
     QString code = bill.value(QStringLiteral("fw_code")).toString();
     QString name = bill.value(QStringLiteral("lxr")).toString();
-    recordlog::SaveRequest request{QStringLiteral("cb"), id, true, std::move(bill), std::move(code),
+    recordlog::SaveRequest request{QStringLiteral("cb"), id, true, bill.toMap(), std::move(code),
                                    std::move(name)};
     if (batchLog)
         recordlog::insertInBatch(s, std::move(request), *batchLog);
@@ -343,7 +343,7 @@ Saved saveEdit(Database& db, const Session& s, const Clock& clock, const Setting
             return {o, 0};
         bill.remove(QStringLiteral("id"));
         recordlog::save(db, s, clock,
-                        {QStringLiteral("cb"), billId, false, bill,
+                        {QStringLiteral("cb"), billId, false, bill.toMap(),
                          stored->text(QStringLiteral("fw_code")),
                          bill.value(QStringLiteral("lxr")).toString()});
         tx.commit();

@@ -190,6 +190,17 @@ int bindOne(sqlite3_stmt* stmt, int position, const QVariant& v, Texts texts) {
     static const QMetaType money = QMetaType::fromType<Money>();
     if (v.isNull())
         return sqlite3_bind_null(stmt, position);
+    // The kinds most values have, read in place.
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return sqlite3_bind_double(stmt, position, *static_cast<const double*>(v.constData()));
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(stmt, position, *static_cast<const qlonglong*>(v.constData()));
+    case QMetaType::Int:
+        return sqlite3_bind_int64(stmt, position, *static_cast<const int*>(v.constData()));
+    default:
+        break;
+    }
     switch (v.typeId()) {
     case QMetaType::QString:
         return bindText(stmt, position, *static_cast<const QString*>(v.constData()), texts);

@@ -20,12 +20,8 @@ QString insertSql(const QString& table, const QStringList& columns, int rows) {
 RowBatch::RowBatch(Database& db, int rowsPerStatement)
     : db_(db), perStatement_(std::max(rowsPerStatement, 1)) {}
 
-RowBatch::Group& RowBatch::groupFor(const QString& table, const QVariantMap& row) {
-    for (Group& g : groups_)
-        if (g.table == table && sameColumns(row, g.columns))
-            return g;
+RowBatch::Group& RowBatch::newGroup(const QString& table, const QStringList& columns) {
     requireSqlName(table);
-    const QStringList columns = row.keys();
     for (const QString& c : columns)
         requireSqlName(c);
     groups_.push_back({table, columns, insertSql(table, columns, perStatement_), {}, 0});
@@ -33,12 +29,27 @@ RowBatch::Group& RowBatch::groupFor(const QString& table, const QVariantMap& row
     return groups_.back();
 }
 
-void RowBatch::add(const QString& table, const QVariantMap& row) {
-    Group& g = groupFor(table, row);
-    for (auto it = row.cbegin(); it != row.cend(); ++it)
-        g.values << it.value();
-    if (++g.rows == perStatement_)
+QVariantList& RowBatch::startRow(Group& g) {
+    if (g.rows == perStatement_)
         write(g);
+    ++g.rows;
+    return g.values;
+}
+
+void RowBatch::add(const QString& table, const QVariantMap& row) {
+    const auto same = [&](const Group& g) {
+        return g.table == table && sameColumns(row, g.columns);
+    };
+    const auto it = std::find_if(groups_.begin(), groups_.end(), same);
+    QVariantList& values = startRow(it != groups_.end() ? *it : newGroup(table, row.keys()));
+    for (auto v = row.cbegin(); v != row.cend(); ++v)
+        values << v.value();
+}
+
+QVariantList& RowBatch::startRow(const QString& table, const QStringList& columns) {
+    const auto same = [&](const Group& g) { return g.table == table && g.columns == columns; };
+    const auto it = std::find_if(groups_.begin(), groups_.end(), same);
+    return startRow(it != groups_.end() ? *it : newGroup(table, columns));
 }
 
 void RowBatch::write(Group& g) {

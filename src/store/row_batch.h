@@ -17,6 +17,9 @@ class RowBatch {
 public:
     explicit RowBatch(Database& db, int rowsPerStatement = 50);
     void add(const QString& table, const QVariantMap& row);
+    // A row given as its columns: the caller appends its values, in the same
+    // order, to the list returned, before the next call.
+    QVariantList& startRow(const QString& table, const QStringList& columns);
     void flush();
 
 private:
@@ -27,7 +30,8 @@ private:
         QVariantList values;
         int rows = 0;
     };
-    Group& groupFor(const QString& table, const QVariantMap& row);
+    Group& newGroup(const QString& table, const QStringList& columns);
+    QVariantList& startRow(Group& g);
     void write(Group& g);
 
     Database& db_;

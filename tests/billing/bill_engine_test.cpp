@@ -210,7 +210,7 @@ TEST_F(BillingEngine, ComputeFillsTenantRentFeesMetersAndTotals) {
     EXPECT_DOUBLE_EQ(num(bill, "ssje"), total);
 
     bill.insert("id", fx.nextId("cb"));
-    fx.db().insert("cb", bill);
+    fx.db().insert("cb", bill.toMap());
     EXPECT_DOUBLE_EQ(
         fx.db().scalar("select zj from cb where fw_id=? and thismonth='202403'", {room}).toDouble(),
         total);
@@ -368,7 +368,7 @@ TEST_F(BillingEngine, ARoomWithoutATenancyGivesAnEmptyBill) {
     EXPECT_DOUBLE_EQ(num(bill, "fwzj"), 0);
     EXPECT_DOUBLE_EQ(num(bill, "zj"), 0);
     EXPECT_EQ(bill.value("lxr").toString(), QString());
-    fx.db().insert("cb", bill);
+    fx.db().insert("cb", bill.toMap());
     EXPECT_TRUE(
         fx.db()
             .selectOne("select up_cbdatetime,enddate from cb where id=?", {bill.value("id")})

@@ -63,7 +63,7 @@ void TfrmOperation::prefillRoom() {
         return;
     }
     draft_ = prefilled.bill;
-    fields_.load(draft_);
+    fields_.load(draft_.toMap());
     meters_->load(billing::rowOf(draft_));
 }
 
