@@ -216,14 +216,12 @@ Saved insertReading(Database& db, SettleFacts& facts, BillNumbers& numbers,
     bill.insert(QStringLiteral("id"), id);
     if (number.number)
         bill.insert(QStringLiteral("dj_h"), *number.number);
-    QString code = bill.value(QStringLiteral("fw_code")).toString();
-    QString name = bill.value(QStringLiteral("lxr")).toString();
-    recordlog::SaveRequest request{QStringLiteral("cb"), id, true, bill.toMap(), std::move(code),
-                                   std::move(name)};
+    const QString code = bill.value(QStringLiteral("fw_code")).toString();
+    const QString name = bill.value(QStringLiteral("lxr")).toString();
     if (batchLog)
-        recordlog::insertInBatch(s, std::move(request), *batchLog);
+        recordlog::insertRecordInBatch(s, QStringLiteral("cb"), id, bill, code, name, *batchLog);
     else
-        recordlog::save(db, s, clock, std::move(request));
+        recordlog::save(db, s, clock, {QStringLiteral("cb"), id, true, bill.toMap(), code, name});
     facts.billAdded(roomId, month);
     return {Outcome::success(), id};
 }

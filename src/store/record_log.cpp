@@ -17,11 +17,8 @@ bool hasOfficeColumn(Database& db, const QString& table) {
     return db.columns(table).contains(QStringLiteral("expand30"));
 }
 
-// A new row's values: its id, an empty office stamped where the table has one.
 void completeNew(const Session& s, SaveRequest& r, bool hasOffice) {
-    r.values.insert(QStringLiteral("id"), r.id);
-    if (hasOffice && r.values.value(QStringLiteral("expand30")).toString().isEmpty())
-        r.values.insert(QStringLiteral("expand30"), s.office);
+    completeNewRow(s, r.id, hasOffice, r.values);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "outcome.h"
 #include "row_batch.h"
+#include "session.h"
 
 #include <QHash>
 #include <QString>
@@ -10,7 +11,6 @@
 
 class Clock;
 class Database;
-struct Session;
 
 namespace recordlog {
 
@@ -44,6 +44,10 @@ public:
     LogBatch(Database& db, const Session& s, const Clock& clock);
     void add(const QString& action, const QString& code, const QString& name);
     void addRow(const QString& table, const QVariantMap& row) { rows_.add(table, row); }
+    // A row given as its columns; its values go, in that order, into the list.
+    QVariantList& startRow(const QString& table, const QStringList& columns) {
+        return rows_.startRow(table, columns);
+    }
     void flush();
     // Whether the table has the office column, asked once per table.
     bool hasOffice(const QString& table);
@@ -62,6 +66,22 @@ private:
 // written when it is flushed.
 void insertInBatch(const Session& s, SaveRequest request, LogBatch& log);
 
+// What a new row gets besides its own values: its id, and the desk's office
+// where the table keeps one and the row names none. For a map or a typed
+// record (insert, value).
+template <typename Record>
+void completeNewRow(const Session& s, qint64 id, bool hasOffice, Record& row);
+
+// insertInBatch for a typed record (one that gives its columns() and
+// appendValuesTo() a list): the same line and stamps, without making a map.
+template <typename Record>
+void insertRecordInBatch(const Session& s, const QString& table, qint64 id, Record& record,
+                         const QString& code, const QString& name, LogBatch& log) {
+    log.add(kAdded, code, name);
+    completeNewRow(s, id, log.hasOffice(table), record);
+    record.appendValuesTo(log.startRow(table, record.columns()));
+}
+
 // Logs "删除" and deletes the row with that id (the caller asked the question).
 void remove(Database& db, const Session& s, const Clock& clock, const QString& table, qint64 id,
             const QString& code);
@@ -69,5 +89,12 @@ void remove(Database& db, const Session& s, const Clock& clock, const QString& t
 // delete from table where <where>; the clause takes bound values.
 void removeWhere(Database& db, const QString& table, const QString& where,
                  const QVariantList& values = {});
+
+template <typename Record>
+void completeNewRow(const Session& s, qint64 id, bool hasOffice, Record& row) {
+    row.insert(QStringLiteral("id"), id);
+    if (hasOffice && row.value(QStringLiteral("expand30")).toString().isEmpty())
+        row.insert(QStringLiteral("expand30"), s.office);
+}
 
 } // namespace recordlog
