@@ -21,6 +21,8 @@ function(add_app_test name)
       TEST_PREFIX "${name}.pg."
       DISCOVERY_TIMEOUT 60
       # One variable only: a list here would be split into properties of its own.
+      # A GUI copy gets its offscreen platform from the test main, which sets it
+      # when the environment names none.
       PROPERTIES ENVIRONMENT "LUANQISHE_TEST_PG=${TEST_PG_URI}"
                  FIXTURES_REQUIRED pg_cluster
                  LABELS postgres)

@@ -28,6 +28,7 @@ struct SettingsWindowTest : ::testing::Test {
     void SetUp() override {
         util::writeIni(data.file("fields.ini"), "Ffield", "field01", "管理费");
         util::writeIni(data.file("login.ini"), "login1", "is_dz", "1");
+        data.pointAtServer();
         dm = std::make_unique<TDM>(data.path(), clock);
         dm->allowNewDatabase(); // login.ini came first: the user is asked in real life
         ASSERT_TRUE(dm->connect().ok);

@@ -7,10 +7,12 @@
 
 #include <QVariantMap>
 
-// A data folder with fw.db, the company's name and telephone in cs, a fixed
-// day and an operator with every right.
+// A data folder with fw.db (or its database on the server), the company's name and telephone in cs,
+// a fixed day and an operator with every right.
 struct PrintData {
     TempData data;
+    bool onServer =
+        data.pointAtServer(); // before the data module reads login.ini
     FixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30))};
     TDM tdm{data.path(), clock};
 

@@ -16,7 +16,8 @@
 #include <gtest/gtest.h>
 
 // Window tests: a connected data module logged in as "system" with every right, and a
-// scripted prompt that fails the test on a question it was not told about.
+// scripted prompt that fails the test on a question it was not told about. With
+// LUANQISHE_TEST_PG the data lives on the server.
 struct GuiTest : ::testing::Test {
     TempData data;
     FixedClock clock{QDateTime(QDate(2021, 3, 5), QTime(10, 11, 12))};
@@ -24,6 +25,7 @@ struct GuiTest : ::testing::Test {
     ScriptedPrompt prompt;
 
     void SetUp() override {
+        data.pointAtServer();
         dm = std::make_unique<TDM>(data.path(), clock);
         ASSERT_TRUE(dm->connect().ok);
         Session& s = dm->session();
