@@ -4,6 +4,7 @@
 #include "password_dialog.h"
 #include "scripted_file_dialogs.h"
 #include "scripted_prompt.h"
+#include "server_template.h"
 #include "tdm.h"
 #include "temp_data.h"
 
@@ -25,7 +26,7 @@ struct BackupWindowTest : ::testing::Test {
     std::unique_ptr<TDM> dm;
 
     void SetUp() override {
-        data.pointAtServer();
+        data.pointAtServer(connectedTemplate());
         dm = std::make_unique<TDM>(data.path(), clock);
         ASSERT_TRUE(dm->connect().ok);
         dm->session().operatorName = "王会计";

@@ -226,7 +226,7 @@ TEST(PrintBillsCli, TicksABuildingsBillsAndWritesThemIntoOnePdf) {
         return code;
     };
     // A server database is made by the data module, a folder's file by init.
-    if (!data.pointAtServer()) {
+    if (!data.pointAtServer(connectedTemplate())) {
         ASSERT_EQ(cli({"init"}), 0);
     }
     {

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "row.h"
+#include "server_template.h"
 #include "tdm.h"
 #include "temp_data.h"
 
@@ -12,7 +13,7 @@
 struct PrintData {
     TempData data;
     bool onServer =
-        data.pointAtServer(); // before the data module reads login.ini
+        data.pointAtServer(connectedTemplate()); // before the data module reads login.ini
     FixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30))};
     TDM tdm{data.path(), clock};
 

@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "data_grid.h"
 #include "scripted_prompt.h"
+#include "server_template.h"
 #include "tdm.h"
 #include "temp_data.h"
 
@@ -25,7 +26,7 @@ struct GuiTest : ::testing::Test {
     ScriptedPrompt prompt;
 
     void SetUp() override {
-        data.pointAtServer();
+        data.pointAtServer(connectedTemplate());
         dm = std::make_unique<TDM>(data.path(), clock);
         ASSERT_TRUE(dm->connect().ok);
         Session& s = dm->session();
