@@ -7,7 +7,7 @@ function(add_app_test name)
   cmake_parse_arguments(T "GUI;POSTGRES" "" "SOURCES;LIBS" ${ARGN})
   if(T_GUI)
     add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/gui_test_main.cpp)
-    target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Test)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Test server_template)
   else()
     add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
   endif()
@@ -21,6 +21,8 @@ function(add_app_test name)
       TEST_PREFIX "${name}.pg."
       DISCOVERY_TIMEOUT 60
       # One variable only: a list here would be split into properties of its own.
+      # A GUI copy gets its offscreen platform from the test main, which sets it
+      # when the environment names none.
       PROPERTIES ENVIRONMENT "LUANQISHE_TEST_PG=${TEST_PG_URI}"
                  FIXTURES_REQUIRED pg_cluster
                  LABELS postgres)

@@ -25,6 +25,9 @@ public:
     // Equality of two texts ignoring the case of ASCII letters, the way codes,
     // names and logins compare.
     virtual QString sameText(const QString& a, const QString& b) const = 0;
+    // A value of any stored type (a number, or a number kept as text) read as
+    // a number for arithmetic, an empty text as null.
+    virtual QString number(const QString& value) const = 0;
     // True when a text expression is null or empty.
     QString isEmpty(const QString& text) const {
         return QStringLiteral("coalesce(%1,'')=''").arg(text);

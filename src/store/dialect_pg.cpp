@@ -43,6 +43,11 @@ public:
     QString sameText(const QString& a, const QString& b) const override {
         return QStringLiteral("lower(%1)=lower(%2)").arg(a, b);
     }
+    // The server adds no text to a number by itself; through text the same
+    // expression serves number and text columns (a double's text is exact).
+    QString number(const QString& value) const override {
+        return QStringLiteral("cast(nullif(cast(%1 as text),'') as double precision)").arg(value);
+    }
 };
 
 } // namespace

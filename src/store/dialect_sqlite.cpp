@@ -45,6 +45,8 @@ public:
     QString sameText(const QString& a, const QString& b) const override {
         return QStringLiteral("(%1)=(%2) collate nocase").arg(a, b);
     }
+    // Arithmetic reads a number kept as text by itself.
+    QString number(const QString& value) const override { return value; }
 };
 
 } // namespace

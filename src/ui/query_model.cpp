@@ -1,6 +1,7 @@
 #include "query_model.h"
 
 #include "database.h"
+#include "dialect.h"
 #include "money.h"
 
 #include <QRegularExpression>
@@ -14,8 +15,8 @@ QString quoted(const QString& name) {
 }
 
 // Each value rounded to whole fen the way Money rounds, then summed exactly.
-QString fenSum(const QString& column) {
-    const QString v = QStringLiteral("coalesce(%1,0)").arg(quoted(column));
+QString fenSum(const QString& number) {
+    const QString v = QStringLiteral("coalesce(%1,0)").arg(number);
     return QStringLiteral("coalesce(sum(round(%1*100+sign(%1)*1e-7)),0)").arg(v);
 }
 
@@ -108,16 +109,17 @@ std::optional<QStringList> QueryModel::totals(const std::vector<FooterItem>& ite
         return *it;
     QStringList parts;
     for (const FooterItem& item : items) {
-        const QString column = columns_->names().value(item.column);
+        // A rent column keeps numbers as text on the server.
+        const QString number = db_->dialect().number(quoted(columns_->names().value(item.column)));
         switch (item.kind) {
         case FooterItem::Kind::Count:
             parts << QStringLiteral("count(*)");
             break;
         case FooterItem::Kind::MoneySum:
-            parts << fenSum(column);
+            parts << fenSum(number);
             break;
         case FooterItem::Kind::NumberSum:
-            parts << QStringLiteral("coalesce(sum(%1),0)").arg(quoted(column));
+            parts << QStringLiteral("coalesce(sum(%1),0)").arg(number);
             break;
         }
     }

@@ -4,6 +4,7 @@
 #include "password_dialog.h"
 #include "scripted_file_dialogs.h"
 #include "scripted_prompt.h"
+#include "server_template.h"
 #include "tdm.h"
 #include "temp_data.h"
 
@@ -25,6 +26,7 @@ struct BackupWindowTest : ::testing::Test {
     std::unique_ptr<TDM> dm;
 
     void SetUp() override {
+        data.pointAtServer(connectedTemplate());
         dm = std::make_unique<TDM>(data.path(), clock);
         ASSERT_TRUE(dm->connect().ok);
         dm->session().operatorName = "王会计";
@@ -83,6 +85,8 @@ TEST_F(BackupWindowTest, BackupNamesTheFileAndRefusesAnExistingOne) {
 }
 
 TEST_F(BackupWindowTest, RestorePutsTheBackupBackAndEndsTheProgram) {
+    if (onPostgres())
+        GTEST_SKIP() << "copies fw.db; the server's restore is server_window_tests'";
     dm->db()->exec("insert into baseinfo(id,flag,code) values(100,2,'张三')");
     ASSERT_TRUE(backupDatabase(dm->filePath("fw.db"), data.file("a.jbk")).ok);
     dm->db()->exec("insert into baseinfo(id,flag,code) values(101,2,'李四')");

@@ -1,6 +1,7 @@
 #include "clock.h"
 #include "number_edit.h"
 #include "scripted_prompt.h"
+#include "server_template.h"
 #include "system_settings_window.h"
 #include "tdm.h"
 #include "temp_data.h"
@@ -28,6 +29,7 @@ struct SettingsWindowTest : ::testing::Test {
     void SetUp() override {
         util::writeIni(data.file("fields.ini"), "Ffield", "field01", "管理费");
         util::writeIni(data.file("login.ini"), "login1", "is_dz", "1");
+        data.pointAtServer(connectedTemplate());
         dm = std::make_unique<TDM>(data.path(), clock);
         dm->allowNewDatabase(); // login.ini came first: the user is asked in real life
         ASSERT_TRUE(dm->connect().ok);

@@ -9,6 +9,7 @@
 #include "main_window.h"
 #include "password_dialog.h"
 #include "scripted_prompt.h"
+#include "server_template.h"
 #include "tdm.h"
 #include "temp_data.h"
 #include "util/ini_file.h"
@@ -33,6 +34,7 @@ struct ShellTest : ::testing::Test {
     ScriptedPrompt prompt;
     std::unique_ptr<TDM> dm;
 
+    void SetUp() override { data.pointAtServer(connectedTemplate()); }
     void start() { dm = std::make_unique<TDM>(data.path(), clock); }
     void login(const QString& code = "system", const QString& pwd = "") {
         ASSERT_TRUE(attemptLogin(*dm, code, pwd).outcome.ok);
@@ -189,6 +191,8 @@ TEST_F(ShellTest, PasswordPagePicksTheLoggedInOperatorByIdNotByName) {
 }
 
 TEST_F(ShellTest, AMissingDatabaseIsCreatedOnlyWhenTheUserSaysSo) {
+    if (onPostgres())
+        GTEST_SKIP() << "about the fw.db file; a server database is made by the data module";
     start();
     ASSERT_TRUE(dm->connect().ok);
     dm->disconnect();

@@ -8,7 +8,6 @@
 #include "report_builder.h"
 #include "scripted_file_dialogs.h"
 
-#include <QDir>
 #include <QTimer>
 
 namespace {
@@ -214,7 +213,7 @@ TEST_F(BatchPrint, TheSettlementPrintsTheNoticesOfTheTickedBills) {
 
 TEST(PrintBillsCli, TicksABuildingsBillsAndWritesThemIntoOnePdf) {
     TempData data;
-    const QString dir = data.file("office");
+    const QString dir = data.path();
     const auto cli = [&dir](QStringList args, QString* printed = nullptr) {
         args << "--data" << dir;
         QString out, err;
@@ -226,11 +225,15 @@ TEST(PrintBillsCli, TicksABuildingsBillsAndWritesThemIntoOnePdf) {
             *printed = out + err;
         return code;
     };
-    ASSERT_EQ(cli({"init"}), 0);
+    // A server database is made by the data module, a folder's file by init.
+    if (!data.pointAtServer(connectedTemplate())) {
+        ASSERT_EQ(cli({"init"}), 0);
+    }
     {
-        Database::Options options;
-        options.create = false;
-        addBills(*Database::openSqlite(QDir(dir).filePath("fw.db"), options));
+        FixedClock clock{QDate(2021, 3, 5)};
+        TDM dm(dir, clock);
+        ASSERT_TRUE(dm.connect());
+        addBills(*dm.db());
     }
     const QString pdf = data.file("notices.pdf");
     QString printed;

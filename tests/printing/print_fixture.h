@@ -2,15 +2,18 @@
 
 #include "clock.h"
 #include "row.h"
+#include "server_template.h"
 #include "tdm.h"
 #include "temp_data.h"
 
 #include <QVariantMap>
 
-// A data folder with fw.db, the company's name and telephone in cs, a fixed
-// day and an operator with every right.
+// A data folder with fw.db (or its database on the server), the company's name and telephone in cs,
+// a fixed day and an operator with every right.
 struct PrintData {
     TempData data;
+    bool onServer =
+        data.pointAtServer(connectedTemplate()); // before the data module reads login.ini
     FixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30))};
     TDM tdm{data.path(), clock};
 

@@ -34,3 +34,18 @@ TEST(Dialect, DateExpressionsMatchTheJetMeaning) {
     EXPECT_EQ(db->scalar("select " + d.isEmpty("?"), {QVariant()}).toInt(), 1);
     EXPECT_EQ(db->scalar("select count(*) from baseinfo" + d.limit1()).toInt(), 0);
 }
+
+// A rent is kept as text on the server; sums must read it as SQLite does.
+TEST(Dialect, NumberReadsNumbersAndNumberTextsAlike) {
+    TempData data;
+    auto db = data.openDb();
+    const Dialect& d = db->dialect();
+    db->exec("insert into baseinfo(id,flag,expand5,yskye) values(1,4,'1500.5',2.25),"
+             "(2,4,'',null),(3,4,null,-1)");
+    const Row sums =
+        *db->selectOne(QStringLiteral("select sum(%1),sum(%2),sum(%3) from baseinfo")
+                           .arg(d.number("expand5"), d.number("yskye"), d.number("id")));
+    EXPECT_DOUBLE_EQ(sums.number(0), 1500.5);
+    EXPECT_DOUBLE_EQ(sums.number(1), 1.25);
+    EXPECT_DOUBLE_EQ(sums.number(2), 6);
+}

@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "data_grid.h"
 #include "scripted_prompt.h"
+#include "server_template.h"
 #include "tdm.h"
 #include "temp_data.h"
 
@@ -16,7 +17,8 @@
 #include <gtest/gtest.h>
 
 // Window tests: a connected data module logged in as "system" with every right, and a
-// scripted prompt that fails the test on a question it was not told about.
+// scripted prompt that fails the test on a question it was not told about. With
+// LUANQISHE_TEST_PG the data lives on the server.
 struct GuiTest : ::testing::Test {
     TempData data;
     FixedClock clock{QDateTime(QDate(2021, 3, 5), QTime(10, 11, 12))};
@@ -24,6 +26,7 @@ struct GuiTest : ::testing::Test {
     ScriptedPrompt prompt;
 
     void SetUp() override {
+        data.pointAtServer(connectedTemplate());
         dm = std::make_unique<TDM>(data.path(), clock);
         ASSERT_TRUE(dm->connect().ok);
         Session& s = dm->session();

@@ -48,13 +48,14 @@ TempData::~TempData() {
     }
 }
 
-bool TempData::pointAtServer() {
+bool TempData::pointAtServer(const QString& copyOf) {
     if (!onPostgres())
         return false;
     static int made = 0;
     serverDatabase_ = QStringLiteral("d%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    const QString from = copyOf.isEmpty() ? QString() : QStringLiteral(" template ") + copyOf;
     Database::openPostgres(server(), {})
-        ->exec(QStringLiteral("create database %1").arg(serverDatabase_));
+        ->exec(QStringLiteral("create database %1%2").arg(serverDatabase_, from));
     const QUrl url(server());
     const QUrlQuery query(url);
     const QString ini = file(QStringLiteral("login.ini"));

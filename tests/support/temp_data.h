@@ -22,8 +22,11 @@ public:
     std::unique_ptr<Database> openDb(const QString& name = QStringLiteral("fw.db")) const;
     // On PostgreSQL: a database of the folder's own on the server, named in
     // login.ini [database], so that the data module and the command line use
-    // it. False, and nothing written, on SQLite.
-    bool pointAtServer();
+    // it; a copy of `copyOf` when one is named. False, and nothing written, on
+    // SQLite.
+    bool pointAtServer(const QString& copyOf = {});
+    // The database pointAtServer() made; empty before.
+    const QString& serverDatabase() const { return serverDatabase_; }
 
 private:
     QTemporaryDir dir_;
