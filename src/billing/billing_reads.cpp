@@ -75,6 +75,7 @@ void BillingReads::readAhead(const std::vector<qint64>& roomIds) {
     const QString yes = db_.dialect().boolean(true);
     const QString fw = QStringLiteral("fw_id");
     const QString batchId = QStringLiteral("batch_id");
+    const QString month = QStringLiteral("batch_month");
     idChunks::select(db_,
                      QStringLiteral("select %2 from client_into where istrue=%3 and fw_id in (%1)"
                                     " order by fw_id,id")
@@ -88,16 +89,21 @@ void BillingReads::readAhead(const std::vector<qint64>& roomIds) {
     // The flag conditions hold for most rows; their indexes would visit every
     // paid bill (every client) once per chunk. A unary plus keeps the value
     // (the columns are INTEGER, so it compares the same) but no index serves it.
+    // The latest month per room and client is kept here rather than sorted
+    // for: a room has a paid bill a month, and only one of them is wanted.
     idChunks::select(db_,
-                     QStringLiteral("select %2,fw_id as batch_id,lxr as batch_lxr from cb where"
-                                    " +isover=%3 and +istrue=%3 and fw_id in (%1)"
-                                    " order by fw_id,lxr,thismonth desc")
+                     QStringLiteral("select %2,fw_id as batch_id,lxr as batch_lxr,"
+                                    "thismonth as batch_month from cb where"
+                                    " +isover=%3 and +istrue=%3 and fw_id in (%1)")
                          .arg(QStringLiteral("%1"), columnList(paidBillColumns()), yes),
                      roomIds, [&](const Row& r) {
                          const QPair<qint64, QString> key{r.integer(batchId),
                                                           r.text(QStringLiteral("batch_lxr"))};
-                         if (!batch->paidBills.contains(key))
+                         const auto it = batch->paidBills.find(key);
+                         if (it == batch->paidBills.end())
                              batch->paidBills.insert(key, r);
+                         else if (r.text(month) >= it->text(month))
+                             *it = r;
                      });
     std::vector<qint64> clientIds;
     for (const Row& t : std::as_const(batch->tenancies))
