@@ -184,17 +184,17 @@ BENCHMARK(BM_CApiCeiling)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5)
-    ->Repetitions(3);
+    ->Repetitions(5);
 BENCHMARK(BM_BareInsert)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5)
-    ->Repetitions(3);
+    ->Repetitions(5);
 BENCHMARK(BM_PrefillComputeInsert)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5)
-    ->Repetitions(3);
+    ->Repetitions(5);
 BENCHMARK(BM_BillRunOnServer)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
