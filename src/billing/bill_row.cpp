@@ -5,6 +5,7 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 
 namespace billing {
@@ -43,7 +44,7 @@ int positionOf(const QString& column) {
     const qsizetype size = column.size();
     Seen& slot = seen[(reinterpret_cast<quintptr>(text) >> 3) & 1023];
     if (slot.text == text && slot.name && slot.name->size() == size &&
-        std::equal(text, text + size, slot.name->constData()))
+        std::memcmp(text, slot.name->constData(), static_cast<size_t>(size) * sizeof(QChar)) == 0)
         return slot.position;
     const Layout& l = layout();
     const int position = l.position.value(column, -1);

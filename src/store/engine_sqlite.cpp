@@ -41,7 +41,10 @@ std::shared_ptr<const RowColumns> columnsOf(sqlite3_stmt* stmt) {
 // The current row as packed cells: the types and sizes first, then one
 // allocation from the result's arena for the whole row.
 Row rowOf(sqlite3_stmt* stmt, const std::shared_ptr<const RowColumns>& columns, RowArena& arena) {
+    // Each cell is looked up once as a value, whose readers are cheaper than
+    // the column readers that look the cell up again each time.
     struct Seen {
+        sqlite3_value* value;
         int type;
         const void* data;
         int size;
@@ -52,16 +55,17 @@ Row rowOf(sqlite3_stmt* stmt, const std::shared_ptr<const RowColumns>& columns, 
     qsizetype bytes = 0;
     for (int i = 0; i < n; ++i) {
         Seen& s = seen[static_cast<size_t>(i)];
-        s.type = sqlite3_column_type(stmt, i);
+        s.value = sqlite3_column_value(stmt, i);
+        s.type = sqlite3_value_type(s.value);
         s.data = nullptr;
         s.size = 0;
         if (s.type == SQLITE_TEXT)
-            s.data = sqlite3_column_text(stmt, i);
+            s.data = sqlite3_value_text(s.value);
         else if (s.type == SQLITE_BLOB)
-            s.data = sqlite3_column_blob(stmt, i);
+            s.data = sqlite3_value_blob(s.value);
         else
             continue;
-        s.size = sqlite3_column_bytes(stmt, i);
+        s.size = sqlite3_value_bytes(s.value);
         bytes += s.size;
     }
     std::shared_ptr<const RowBlock> block;
@@ -74,11 +78,11 @@ Row rowOf(sqlite3_stmt* stmt, const std::shared_ptr<const RowColumns>& columns, 
         switch (s.type) {
         case SQLITE_INTEGER:
             c.type = RowCell::Type::Integer;
-            c.integer = sqlite3_column_int64(stmt, i);
+            c.integer = sqlite3_value_int64(s.value);
             break;
         case SQLITE_FLOAT:
             c.type = RowCell::Type::Real;
-            c.real = sqlite3_column_double(stmt, i);
+            c.real = sqlite3_value_double(s.value);
             break;
         case SQLITE_TEXT:
         case SQLITE_BLOB:
