@@ -120,6 +120,11 @@ std::vector<Settings> settingsVariants() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // An option typed by habit would otherwise become the dump's file name.
+    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+        std::fprintf(stderr, "usage: bill_digest [dump file]\n");
+        return 2;
+    }
     QTemporaryDir dir;
     auto db = Database::openSqlite(dir.filePath(QStringLiteral("fw.db")), {});
     schema::ensure(*db);
@@ -132,8 +137,10 @@ int main(int argc, char** argv) {
     const QByteArray text = out.join(QLatin1Char('\n')).toUtf8();
     if (argc > 1) {
         QFile f(QString::fromLocal8Bit(argv[1]));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(text);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size()) {
+            std::fprintf(stderr, "cannot write %s\n", argv[1]);
+            return 1;
+        }
     }
     std::printf("%lld lines, sha256 %s\n", static_cast<long long>(out.size()),
                 QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex().constData());
