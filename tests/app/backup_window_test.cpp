@@ -4,16 +4,19 @@
 #include "password_dialog.h"
 #include "scripted_file_dialogs.h"
 #include "scripted_prompt.h"
+#include "server_restore.h"
 #include "server_template.h"
 #include "tdm.h"
 #include "temp_data.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,7 +89,7 @@ TEST_F(BackupWindowTest, BackupNamesTheFileAndRefusesAnExistingOne) {
 
 TEST_F(BackupWindowTest, RestorePutsTheBackupBackAndEndsTheProgram) {
     if (onPostgres())
-        GTEST_SKIP() << "copies fw.db; the server's restore is server_window_tests'";
+        GTEST_SKIP() << "copies fw.db; the server's restore has its own case below";
     dm->db()->exec("insert into baseinfo(id,flag,code) values(100,2,'张三')");
     ASSERT_TRUE(backupDatabase(dm->filePath("fw.db"), data.file("a.jbk")).ok);
     dm->db()->exec("insert into baseinfo(id,flag,code) values(101,2,'李四')");
@@ -126,4 +129,39 @@ TEST_F(BackupWindowTest, ARefusedRestoreKeepsTheProgramWorking) {
     EXPECT_EQ(quit.count(), 0);
     ASSERT_NE(dm->db(), nullptr);
     EXPECT_EQ(clients(), 0);
+}
+
+// On a desk whose data lives on a database server the same dialog backs the
+// server up and restores every desk's data, keeping the server's first.
+TEST_F(BackupWindowTest, OnAServerRestoreSaysEveryDeskIsReplacedAndWhereTheOldDataWent) {
+    if (!onPostgres())
+        GTEST_SKIP() << "needs LUANQISHE_TEST_PG";
+    const QString sql = "select code from baseinfo where flag=2 order by id";
+    dm->db()->exec("insert into baseinfo(id,flag,code) values(100,2,'张三')");
+    {
+        auto f = open(functions::Backup);
+        files.queueAnswer(data.file("服务器"));
+        QTest::mouseClick(ok(*f), Qt::LeftButton);
+        EXPECT_EQ(prompt.lastText(), "数据备份成功!");
+        EXPECT_TRUE(checkBackupFile(data.file("服务器.jbk")));
+    }
+    dm->db()->exec("insert into baseinfo(id,flag,code) values(101,2,'李四')");
+
+    auto f = open(functions::Restore);
+    QSignalSpy quit(f.get(), &TfrmSmallForm::quitRequested);
+    const QList<QLabel*> labels = f->pages()->currentWidget()->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [](const QLabel* l) { return l->text().contains("所有电脑"); }));
+    files.queueAnswer(data.file("服务器.jbk"));
+    prompt.queueAnswer(true);
+    QTest::mouseClick(ok(*f), Qt::LeftButton);
+    const QStringList shown = prompt.texts();
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_TRUE(shown[shown.size() - 2].contains("所有电脑")) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown[shown.size() - 2].endsWith("确定要恢复吗?"));
+    const QStringList kept = ServerRestore::keptBackups(data.file("backup"));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(prompt.lastText(), "数据恢复完毕!\n服务器上原有的数据已备份到 " + kept.first());
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_EQ(joined(*dm->db(), sql), "张三");
 }
