@@ -3,11 +3,23 @@
 #include "sheet_reader.h"
 
 #include <QByteArray>
+#include <map>
+#include <utility>
 
 // The readers of each file kind behind readFirstSheet.
 namespace sheet::detail {
 
 Sheet readXlsx(const QString& path, const Limits& limits);
+// The cells of an .xlsx's first worksheet written as inline strings
+// (t="inlineStr"), which the workbook loader leaves empty: their texts by row
+// and column within the limits, and the last row and column (within the
+// column limit) that hold one, -1 when none does.
+struct InlineStrings {
+    std::map<std::pair<int, int>, QString> cells;
+    int lastRow = -1;
+    int lastColumn = -1;
+};
+InlineStrings readInlineStrings(const QString& path, const Limits& limits);
 Sheet readCsv(const QByteArray& bytes, const Limits& limits);
 
 // libfreexl can crash on a damaged .xls, so .xls files are read by a process

@@ -70,4 +70,14 @@ QString describe(Error error) {
     return {};
 }
 
+QStringList describeCuts(const Sheet& sheet, const Limits& limits) {
+    QStringList notes;
+    if (sheet.rowsCut)
+        notes << QStringLiteral("第%1行以后未读入").arg(limits.maxRows + 1);
+    if (sheet.cellsCut)
+        notes
+            << QStringLiteral("有些单元格的文字太长，只保留了前%1个字。").arg(limits.maxCellChars);
+    return notes;
+}
+
 } // namespace sheet

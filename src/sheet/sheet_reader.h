@@ -51,4 +51,8 @@ Sheet readFirstSheet(const QString& path, const Limits& limits = {});
 // A short Chinese explanation of the error, for messages.
 QString describe(Error error);
 
+// What a read within the limits left out, a Chinese line each: the rows after
+// the last one read ("第3001行以后未读入") and texts cut short.
+QStringList describeCuts(const Sheet& sheet, const Limits& limits);
+
 } // namespace sheet

@@ -76,17 +76,25 @@ Sheet readXlsx(const QString& path, const Limits& limits) {
             sheet.error = Error::NotSpreadsheet;
             return sheet;
         }
+        const InlineStrings inlineStrings = readInlineStrings(path, limits);
         const ixion::abs_range_t range = doc.get_sheet(0)->get_data_range();
-        if (!range.valid())
+        const int lastRow = std::max(range.valid() ? range.last.row : -1, inlineStrings.lastRow);
+        const int lastColumn =
+            std::max(range.valid() ? range.last.column : -1, inlineStrings.lastColumn);
+        if (lastRow < 0)
             return sheet; // an empty sheet
-        const int lastRow = range.last.row;
         const int rows = std::min(lastRow + 1, limits.maxRows);
-        const int columns = std::min<int>(range.last.column + 1, limits.maxColumns);
+        const int columns = std::min(lastColumn + 1, limits.maxColumns);
         sheet.rowsCut = lastRow + 1 > limits.maxRows;
         sheet.rows.reserve(rows);
         for (int r = 0; r < rows; ++r) {
             QStringList row;
             for (int c = 0; c < columns; ++c) {
+                if (const auto it = inlineStrings.cells.find({r, c});
+                    it != inlineStrings.cells.end()) {
+                    putCell(sheet, row, c, it->second, limits);
+                    continue;
+                }
                 // A formula whose result cannot be had reads as empty.
                 try {
                     putCell(sheet, row, c, cellText(doc, r, c), limits);

@@ -42,6 +42,79 @@ TEST_F(SheetReaderTest, XlsxFirstSheetWithTextNumbersAndFormulaResults) {
     EXPECT_EQ(s.cell(9, 9), "");
 }
 
+// Texts written as inline strings rather than through the shared-string
+// table: rich-text runs joined, phonetic guides left out, rows and cells
+// without an address placed after the one before; the workbook's first sheet
+// is found through its relationships, not by its part's name.
+TEST_F(SheetReaderTest, XlsxInlineStrings) {
+    const sheet::Sheet s =
+        sheet::readFirstSheet(QStringLiteral(SHEET_FIXTURES "/inline_texts.xlsx"));
+    ASSERT_TRUE(s.ok()) << s.detail.toStdString();
+    ASSERT_EQ(s.rows.size(), 5u);
+    const struct {
+        int row;
+        int column;
+        const char* text;
+    } cells[] = {
+        {0, 0, "客户名称"},
+        {0, 2, "身份证号"},
+        {1, 0, "张三"},
+        {1, 1, "13800138000"},
+        {1, 2, "11010519491231002X"},
+        {2, 0, ""},
+        {2, 1, "李 四"},
+        {3, 0, ""},
+        {4, 0, "王五"},
+        {4, 2, ""},
+    };
+    for (const auto& c : cells)
+        EXPECT_EQ(s.cell(c.row, c.column), QString::fromUtf8(c.text)) << c.row << "," << c.column;
+
+    // Mixed with numbers, as another program exports a reading sheet.
+    const sheet::Sheet reading =
+        sheet::readFirstSheet(QStringLiteral(SHEET_FIXTURES "/reading_inline.xlsx"));
+    ASSERT_TRUE(reading.ok()) << reading.detail.toStdString();
+    ASSERT_EQ(reading.rows.size(), 3u);
+    EXPECT_EQ(reading.cell(1, 0), "202406");
+    EXPECT_EQ(reading.cell(1, 1), "A#101");
+    EXPECT_EQ(reading.cell(1, 8), "140");
+    EXPECT_EQ(reading.cell(1, 13), "2024-01-05");
+    EXPECT_EQ(reading.cell(2, 0), "202406");
+    EXPECT_EQ(reading.cell(2, 1), "A#999");
+}
+
+TEST_F(SheetReaderTest, XlsxInlineStringsKeepToTheLimits) {
+    const QString path = QStringLiteral(SHEET_FIXTURES "/inline_texts.xlsx");
+    sheet::Limits limits;
+    limits.maxRows = 2;
+    limits.maxColumns = 2;
+    limits.maxCellChars = 4;
+    const sheet::Sheet s = sheet::readFirstSheet(path, limits);
+    ASSERT_TRUE(s.ok()) << s.detail.toStdString();
+    ASSERT_EQ(s.rows.size(), 2u);
+    EXPECT_TRUE(s.rowsCut);
+    EXPECT_TRUE(s.cellsCut);
+    EXPECT_EQ(s.rows[1], QStringList({"张三", "1380"}));
+    EXPECT_EQ(sheet::describeCuts(s, limits),
+              QStringList({"第3行以后未读入", "有些单元格的文字太长，只保留了前4个字。"}));
+}
+
+// Every seed the fuzz targets start from reads; the small workbook's texts
+// are inline strings.
+TEST_F(SheetReaderTest, FuzzSeedsRead) {
+    const sheet::Sheet small =
+        sheet::readFirstSheet(QStringLiteral(FUZZ_CORPUS "/sheet/small.xlsx"));
+    ASSERT_TRUE(small.ok()) << small.detail.toStdString();
+    ASSERT_EQ(small.rows.size(), 2u);
+    EXPECT_EQ(small.rows[0], QStringList({"month", "1.5"}));
+    EXPECT_EQ(small.rows[1], QStringList({"202406", "42"}));
+    for (const char* seed : {"/sheet/reading.csv", "/sheet/clients.xls"}) {
+        const sheet::Sheet s = sheet::readFirstSheet(QStringLiteral(FUZZ_CORPUS) + seed);
+        EXPECT_TRUE(s.ok()) << seed << ": " << s.detail.toStdString();
+        EXPECT_FALSE(s.rows.empty()) << seed;
+    }
+}
+
 TEST_F(SheetReaderTest, XlsFirstSheet) {
     const sheet::Sheet s = sheet::readFirstSheet(QStringLiteral(SHEET_FIXTURES "/clients.xls"));
     ASSERT_TRUE(s.ok()) << s.detail.toStdString();
