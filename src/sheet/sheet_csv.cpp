@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace sheet::detail {
 
 namespace {
@@ -33,7 +35,8 @@ public:
         : sheet_(sheet), limits_(limits), separator_(separator) {}
 
     void parse(const QString& text) {
-        for (qsizetype i = 0; i < text.size() && !full(); ++i) {
+        qsizetype i = 0;
+        for (; i < text.size() && !full(); ++i) {
             const QChar ch = text.at(i);
             if (quoted_) {
                 if (ch != QLatin1Char('"'))
@@ -53,12 +56,19 @@ public:
             }
         }
         if (full())
-            sheet_.rowsCut = true;
+            sheet_.rowsCut = holdsCells(QStringView(text).mid(i));
         else if (!field_.isEmpty() || !row_.isEmpty())
             endRow();
     }
 
 private:
+    // Blank lines and lines of separators after the last row read are no
+    // rows left out.
+    bool holdsCells(QStringView rest) const {
+        return std::any_of(rest.begin(), rest.end(), [this](QChar ch) {
+            return !ch.isSpace() && ch != separator_ && ch != QLatin1Char('"');
+        });
+    }
     bool full() const { return static_cast<int>(sheet_.rows.size()) >= limits_.maxRows; }
     void add(QChar ch) {
         if (field_.size() <= limits_.maxCellChars)

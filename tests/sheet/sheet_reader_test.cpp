@@ -169,6 +169,33 @@ TEST_F(SheetReaderTest, LimitsCutRowsAndLongTexts) {
     EXPECT_EQ(fromXlsx.cell(0, 0).size(), 5);
 }
 
+// Only rows that hold something count as left out: a file of exactly the
+// limit ends with a line break, a spreadsheet saved as text often with lines
+// of separators.
+TEST_F(SheetReaderTest, CsvRowsCutOnlyByRowsWithCells) {
+    sheet::Limits limits;
+    limits.maxRows = 2;
+    const struct {
+        const char* what;
+        QByteArray text;
+        bool cut;
+    } cases[] = {
+        {"as many rows as the limit", "a,1\nb,2", false},
+        {"and a line break", "a,1\r\nb,2\r\n", false},
+        {"and blank lines and empty rows", "a,1\nb,2\n\n,,\n \"\",\n", false},
+        {"one row more", "a,1\nb,2\nc,3\n", true},
+        {"a row more after blank lines", "a,1\nb,2\n\n\n,x\n", true},
+    };
+    for (const auto& c : cases) {
+        const sheet::Sheet s = sheet::readFirstSheet(csv(c.text), limits);
+        ASSERT_TRUE(s.ok()) << c.what;
+        EXPECT_EQ(s.rows.size(), 2u) << c.what;
+        EXPECT_EQ(s.rowsCut, c.cut) << c.what;
+        EXPECT_EQ(sheet::describeCuts(s, limits).join(""), c.cut ? "第3行以后未读入" : "")
+            << c.what;
+    }
+}
+
 TEST_F(SheetReaderTest, EmptySheetReadsNoRows) {
     const QString path = data.file("empty.xlsx");
     fixtures::writeXlsx(path, {});
