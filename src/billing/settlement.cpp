@@ -78,11 +78,22 @@ QDate periodEnd(const QDate& paidUntil, const QString& month, const QDate& advan
     return advanced.isValid() && advanced > paidUntil ? advanced : paidUntil;
 }
 
+// Where a reading comes from. A reading sheet keeps its period end on a
+// payday of 1 and puts the escalated rent into the rent-and-fees total too.
+enum class Source { Window, Sheet };
+
+void putRentAndFees(BillRow& bill) {
+    Money total = billing::moneyIn(bill, QStringLiteral("fwzj"));
+    for (const QString& fee : billing::billFeeColumns())
+        total += billing::moneyIn(bill, fee);
+    bill.insert(QStringLiteral("field11"), total.yuan());
+}
+
 // Everything "保存" works out on the bill: the engine's amounts, then the
 // reading date and the periods from the tenancy's payday.
 Outcome computeAndDate(SettleFacts& facts, billing::Tclass_ctr_CB& engine, const Session& s,
                        const Settings& settings, BillRow& bill, qint64 roomId, const QString& month,
-                       const Readings& readings, bool isNew) {
+                       const Readings& readings, bool isNew, Source source = Source::Window) {
     applyReadings(bill, readings);
     // The shared electricity starts again at 0 and must not stay in the total.
     bill.insert(QStringLiteral("ft_df"), 0.0);
@@ -118,7 +129,7 @@ Outcome computeAndDate(SettleFacts& facts, billing::Tclass_ctr_CB& engine, const
         putDate(bill, QStringLiteral("up_cbdatetime"),
                 dateOf(bill, QStringLiteral("up_cbdatetime")).addDays(1));
     }
-    if (payday == 1 && firstSave)
+    if (payday == 1 && firstSave && source == Source::Window)
         putDate(bill, QStringLiteral("cb_thisdate"),
                 dateOf(bill, QStringLiteral("cb_thisdate")).addDays(-1));
     if (readingDay)
@@ -147,6 +158,8 @@ Outcome computeAndDate(SettleFacts& facts, billing::Tclass_ctr_CB& engine, const
     // The escalated rent replaces the rent only in a month rent is due.
     if (computed.rentDue)
         engine.ApplyEscalatedRent(bill, roomId, month);
+    if (source == Source::Sheet)
+        putRentAndFees(bill);
     bill.insert(QStringLiteral("dxze"),
                 util::chineseMoney(Money::fromYuan(bill.value(QStringLiteral("ssje")).toDouble())));
     return Outcome::success();
@@ -204,12 +217,13 @@ private:
 Saved insertReading(Database& db, SettleFacts& facts, BillNumbers& numbers,
                     billing::Tclass_ctr_CB& engine, const Session& s, const Clock& clock,
                     const Settings& settings, BillRow bill, const Readings& readings,
-                    recordlog::LogBatch* batchLog = nullptr) {
+                    recordlog::LogBatch* batchLog = nullptr, Source source = Source::Window) {
     const qint64 roomId = bill.value(QStringLiteral("fw_id")).toLongLong();
     const QString month = billMonth(bill);
     if (Outcome o = checkNew(facts, roomId, month); !o)
         return {o, 0};
-    if (Outcome o = computeAndDate(facts, engine, s, settings, bill, roomId, month, readings, true);
+    if (Outcome o =
+            computeAndDate(facts, engine, s, settings, bill, roomId, month, readings, true, source);
         !o)
         return {o, 0};
     const auto [id, number] = numbers.take();
@@ -531,7 +545,7 @@ Saved SheetBatch::settle(qint64 roomId, const QString& month, const std::array<d
     Transaction line(db_);
     BillNumbers numbers(db_);
     Saved saved = insertReading(db_, *facts_, numbers, *engine_, session_, clock_, settings_,
-                                std::move(prefilled.bill), readings);
+                                std::move(prefilled.bill), readings, nullptr, Source::Sheet);
     if (saved.outcome)
         line.commit();
     return saved;

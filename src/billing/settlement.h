@@ -115,7 +115,10 @@ ManySettled settleMany(Database& db, const Session& s, const Clock& clock, const
 
 // Readings of many rooms taken from a reading sheet (batch meter reading):
 // each room's previous readings as the sheet gives them, not from its last
-// bill. Works inside the caller's transaction; a refused room writes nothing.
+// bill. Unlike a reading of its own, a bill from a sheet keeps the period end
+// of a tenant paying on the 1st, and its rent-and-fees total (field11) carries
+// the escalated rent. Works inside the caller's transaction; a refused room
+// writes nothing.
 class SheetBatch {
 public:
     SheetBatch(Database& db, const Session& s, const Clock& clock, const Settings& settings);

@@ -121,6 +121,37 @@ TEST_F(BatchReading, EveryBadLineIsReportedAndTheGoodOnesBecomeBills) {
               "第1条数据：A#101的202406已经抄过表，不能再生成数据");
 }
 
+// A bill made from a sheet carries the escalated rent in its rent-and-fees
+// total as in its total.
+TEST_F(BatchReading, TheEscalatedRentIsInTheRentAndFeesTotal) {
+    settings.login.isDz = true;
+    db->exec("update baseinfo set is_dz1=1,dzrq1='2024-01-01',dzzj1=3300,expand13=50 "
+             "where id=100");
+    writeSheet("202406,A#101,张三,0,0,3,13,40,140,0,0,A,5,2024-01-05\n");
+    ASSERT_TRUE(batch_reading::importSheet(*db, sheetPath).outcome);
+    const batch_reading::Processed done = process();
+    ASSERT_EQ(done.ids.size(), 1u) << done.lines.join('\n').toStdString();
+    const Row bill = *db->selectOne("select fwzj,field11,ysje from cb where id=?", {done.ids[0]});
+    EXPECT_DOUBLE_EQ(bill.number(0), 3300);
+    EXPECT_DOUBLE_EQ(bill.number(1), 3350);
+    EXPECT_DOUBLE_EQ(bill.number(2), 3550);
+}
+
+// Unlike a reading of its own, a sheet's bill of a tenant paying on the 1st
+// keeps the period end a cycle after the payday.
+TEST_F(BatchReading, PaydayOneKeepsThePeriodEnd) {
+    db->exec("update client_into set jfdate=1 where id=1");
+    writeSheet("202406,A#101,张三,0,0,3,13,40,140,0,0,A,1,2024-01-05\n");
+    ASSERT_TRUE(batch_reading::importSheet(*db, sheetPath).outcome);
+    const batch_reading::Processed done = process();
+    ASSERT_EQ(done.ids.size(), 1u) << done.lines.join('\n').toStdString();
+    const Row bill =
+        *db->selectOne("select cb_update,cb_thisdate,cbdatetime from cb where id=?", {done.ids[0]});
+    EXPECT_EQ(bill.text(0).left(10), "2024-06-02");
+    EXPECT_EQ(bill.text(1).left(10), "2024-07-01");
+    EXPECT_EQ(bill.text(2).left(10), "2024-06-01");
+}
+
 TEST_F(BatchReading, MonthEndPaydayInFebruary) {
     db->exec("update baseinfo set zjyxq='2024-02-29' where id=300");
     writeSheet("202402,A#103,王五,0,0,0,5,0,50,0,0,A,0,2024-01-31\n");
