@@ -5,6 +5,7 @@
 #include "guards.h"
 #include "payment_cycle.h"
 #include "records.h"
+#include "schema.h"
 #include "session.h"
 #include "settings.h"
 #include "settlement.h"
@@ -41,9 +42,16 @@ struct Room {
 } // namespace
 
 Query sheetQuery() {
-    return {QStringLiteral("select a.* from plcb a left join baseinfo b on b.flag=4 and "
-                           "b.code=a.fw_code order by (b.bm_id is null), b.bm_id, a.fw_code, a.ts"),
-            {}};
+    // The columns by name: on the server a statement that names rowid would
+    // show it with the others.
+    static const QString sql = [] {
+        QStringList columns;
+        for (const ColumnDef& c : schema::table(QStringLiteral("plcb"))->columns)
+            columns << c.name;
+        return QStringLiteral("select %1 from plcb order by rowid")
+            .arg(columns.join(QLatin1Char(',')));
+    }();
+    return {sql, {}};
 }
 
 std::vector<SheetColumn> sheetColumns(const FieldNames& names) {
@@ -77,6 +85,9 @@ int list(Database& db, const Settings& settings, const QString& month, const Pro
                QStringLiteral("=?");
         values << month;
     }
+    // Written in room order, which the sheet keeps: the grid, the exported
+    // sheet and the processing's line numbers all follow the order of writing.
+    sql += QStringLiteral(" order by (b.bm_id is null), b.bm_id, a.fw_code");
     db.exec(sql, values);
 
     // The last reading of each room: the tenant's newest bill there, paid or

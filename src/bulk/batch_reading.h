@@ -40,7 +40,8 @@ struct Query {
     QString sql;
     QVariantList values;
 };
-// The sheet as the grid shows it and the processing reads it: in room order.
+// The sheet as the grid shows it and the processing reads and numbers it: in
+// the order it was written, a listing in room order, an import in sheet order.
 Query sheetQuery();
 // The sheet's columns in their order, with their captions.
 struct SheetColumn {

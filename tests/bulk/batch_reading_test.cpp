@@ -76,15 +76,26 @@ TEST_F(BatchReading, ListsTheRoomsToReadFromTheirLastReadings) {
              "(10,100,'A#101','张三','202406',1,0)");
     settings.login.qxcb = true;
     EXPECT_EQ(batch_reading::list(*db, settings, "202406"), 2);
+
+    // Rooms in their display order, whatever order their tenancies were made in.
+    db->exec("update baseinfo set bm_id=10-bm_id where flag=4");
+    settings.login.qxcb = false;
+    batch_reading::list(*db, settings, "202406");
+    QStringList codes;
+    for (const Row& r : db->select(q.sql, q.values))
+        codes << r.text("fw_code");
+    EXPECT_EQ(codes, QStringList({"A#103", "A#102", "A#101"}));
 }
 
+// Lines are numbered in the sheet's order (rooms without a display order
+// would come last in the room order), a line without a month not counted.
 TEST_F(BatchReading, EveryBadLineIsReportedAndTheGoodOnesBecomeBills) {
-    writeSheet("202406,A#101,张三,0,0,3,13,40,140,0,0,A,5,2024-01-05\n"
+    writeSheet("202406,B#999,,0,0,0,0,0,0,0,0,B,5,\n"
+               "202406,A#101,张三,0,0,3,13,40,140,0,0,A,5,2024-01-05\n"
                ",,,,,,,,,,,,,\n"
                "20246,A#102,李四,1,1,2,4,150,160,4,4,A,5,2024-01-05\n"
                "202406,A#102,李四,1,1,2,4,150,abc,4,4,A,5,2024-01-05\n"
                "202406,A#104,,0,0,0,0,0,0,0,0,A,5,\n"
-               "202406,B#999,,0,0,0,0,0,0,0,0,B,5,\n"
                "");
     const batch_reading::Imported imported = batch_reading::importSheet(*db, sheetPath);
     ASSERT_TRUE(imported.outcome) << imported.outcome.message.toStdString();
@@ -94,11 +105,11 @@ TEST_F(BatchReading, EveryBadLineIsReportedAndTheGoodOnesBecomeBills) {
     ASSERT_TRUE(done.outcome) << done.outcome.message.toStdString();
     EXPECT_EQ(done.lines.join('\n').toStdString(),
               QStringList({
-                              "第2条数据：A#102的电现刻度小于前刻度，处理失败，"
-                              "此数据如果是换表，则要单个抄表处理",
+                              "第1条数据：B#999无法识别",
                               "第3条数据：A#102没抄表月份或抄表月份格式错误，处理失败",
-                              "第4条数据：A#104无法识别",
-                              "第5条数据：B#999无法识别",
+                              "第4条数据：A#102的电现刻度小于前刻度，处理失败，"
+                              "此数据如果是换表，则要单个抄表处理",
+                              "第5条数据：A#104无法识别",
                           })
                   .join('\n')
                   .toStdString());
@@ -117,8 +128,8 @@ TEST_F(BatchReading, EveryBadLineIsReportedAndTheGoodOnesBecomeBills) {
     // The same sheet again refuses every line that was read.
     const batch_reading::Processed again = process();
     EXPECT_TRUE(again.ids.empty());
-    EXPECT_EQ(again.lines.first().toStdString(),
-              "第1条数据：A#101的202406已经抄过表，不能再生成数据");
+    EXPECT_EQ(again.lines.value(1).toStdString(),
+              "第2条数据：A#101的202406已经抄过表，不能再生成数据");
 }
 
 // A bill made from a sheet carries the escalated rent in its rent-and-fees
