@@ -32,6 +32,7 @@ inline const QString kChooseSheet = QStringLiteral("请选择EXCEL数据表格�
 inline const QString kProcessed = QStringLiteral("处理完毕！");
 inline constexpr int kFirstSheetRow = 3; // rows 1 and 2 are headings
 inline constexpr int kLastSheetRow = 3000;
+inline const QString kNoLines = QStringLiteral("没有读到资料：表格第3行起第1列(楼栋号)都是空的");
 
 using Progress = std::function<void(int done, int total)>;
 
@@ -81,12 +82,14 @@ Template writeTemplate(Database& db, const Clock& clock, const FieldNames& names
                        const QString& path);
 
 // "导入资料": rows 3 to 3000 of the first worksheet appended to drb. A date
-// error is reported in `dateError`; the rows before it stay.
+// error is reported in `dateError`; the rows before it stay. A sheet that
+// gives no line, or has rows after row 3000, is imported with a note.
 struct Imported {
     Outcome outcome;
     Staged staged;
     int lines = 0;
     QString dateError;
+    QStringList notes; // no line read, rows after row 3000, texts cut short
 };
 Imported importSheet(Database& db, const QString& path, const Progress& progress = {});
 

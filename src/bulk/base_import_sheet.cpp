@@ -178,16 +178,22 @@ Template writeTemplate(Database& db, const Clock& clock, const FieldNames& names
 }
 
 Imported importSheet(Database& db, const QString& path, const Progress& progress) {
-    const sheet::Sheet sheet = sheet::readFirstSheet(path);
+    sheet::Limits limits;
+    limits.maxRows = kLastSheetRow;
+    const sheet::Sheet sheet = sheet::readFirstSheet(path, limits);
     if (!sheet.ok())
-        return {Outcome::failure(kChooseSheet + sheet::describe(sheet.error)), {}, 0, {}};
+        return {Outcome::failure(kChooseSheet + sheet::describe(sheet.error)), {}, 0, {}, {}};
     const Staging staging = stageSheet(sheet);
     try {
         const Staged staged = append(db, staging.lines, progress);
-        return {Outcome::success(kImported), staged, static_cast<int>(staging.lines.size()),
-                staging.error};
+        const int lines = static_cast<int>(staging.lines.size());
+        QStringList notes = sheet::describeCuts(sheet, limits);
+        // A date error on the first line says itself why nothing was read.
+        if (lines == 0 && staging.error.isEmpty())
+            notes.prepend(kNoLines);
+        return {Outcome::success(kImported), staged, lines, staging.error, notes};
     } catch (const DbError& e) {
-        return {Outcome::failure(kFailed + e.message()), {}, 0, {}};
+        return {Outcome::failure(kFailed + e.message()), {}, 0, {}, {}};
     }
 }
 

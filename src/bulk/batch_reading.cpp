@@ -123,9 +123,11 @@ int list(Database& db, const Settings& settings, const QString& month, const Pro
 }
 
 Imported importSheet(Database& db, const QString& path, const Progress& progress) {
-    const sheet::Sheet sheet = sheet::readFirstSheet(path);
+    sheet::Limits limits;
+    limits.maxRows = kLastSheetRow;
+    const sheet::Sheet sheet = sheet::readFirstSheet(path, limits);
     if (!sheet.ok())
-        return {Outcome::failure(kChooseSheet + sheet::describe(sheet.error)), 0};
+        return {Outcome::failure(kChooseSheet + sheet::describe(sheet.error)), 0, {}};
     try {
         const std::vector<QVariantMap> rows = stageRows(sheet);
         Transaction tx(db);
@@ -137,9 +139,12 @@ Imported importSheet(Database& db, const QString& path, const Progress& progress
                 progress(i + 1, lines);
         }
         tx.commit();
-        return {Outcome::success(kImported), lines};
+        QStringList notes = sheet::describeCuts(sheet, limits);
+        if (lines == 0)
+            notes.prepend(kNoLines);
+        return {Outcome::success(kImported), lines, notes};
     } catch (const DbError& e) {
-        return {Outcome::failure(kFailed + e.message()), 0};
+        return {Outcome::failure(kFailed + e.message()), 0, {}};
     }
 }
 

@@ -31,6 +31,8 @@ inline const QString kImported = QStringLiteral("数据导入完毕！");
 inline const QString kProcessed = QStringLiteral("处理完毕！");
 inline const QString kChooseSheet = QStringLiteral("请选择EXCEL数据表格！");
 inline const QString kDeleteQuestion = QStringLiteral("是否要删除该信息?");
+inline const QString kNoLines =
+    QStringLiteral("没有读到抄表数据：表格第2行起第1列(抄表月份)都是空的");
 inline constexpr int kLastSheetRow = 3000;
 
 // Progress of a long step: done of total.
@@ -63,9 +65,11 @@ std::vector<QVariantMap> stageRows(const sheet::Sheet& sheet);
 struct Imported {
     Outcome outcome;
     int lines = 0;
+    QStringList notes; // no line read, rows after row 3000, texts cut short
 };
 // "导入抄表单": rows 2 to 3000 of the first worksheet; a row without a month
-// is skipped; a reading that is blank or not a number counts as 0.
+// is skipped; a reading that is blank or not a number counts as 0. A sheet
+// that gives no line, or has rows after row 3000, is imported with a note.
 Imported importSheet(Database& db, const QString& path, const Progress& progress = {});
 
 struct Processed {

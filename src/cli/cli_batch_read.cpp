@@ -61,10 +61,12 @@ int batchReadCommand(CliRun& run) {
             batch_reading::importSheet(db, run.args.value(2), progressOn(run, "导入"));
         if (!imported.outcome)
             return refuse(run, imported.outcome.message);
-        run.err << '\n'
-                << imported.outcome.message << QStringLiteral(" %1 行\n").arg(imported.lines);
+        run.err << '\n';
+        for (const QString& note : imported.notes)
+            run.err << note << '\n';
+        run.err << imported.outcome.message << QStringLiteral(" %1 行\n").arg(imported.lines);
         printSheet(run, db);
-        return 0;
+        return imported.notes.isEmpty() ? 0 : 1;
     }
     const batch_reading::Processed done = batch_reading::process(
         db, dm->session(), dm->clock(), dm->settings(), progressOn(run, "处理"));

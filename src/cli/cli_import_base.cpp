@@ -31,12 +31,14 @@ int importBaseCommand(CliRun& run) {
         return refuse(run, imported.outcome.message);
     if (!imported.dateError.isEmpty())
         run.err << imported.dateError << '\n';
+    for (const QString& note : imported.notes)
+        run.err << note << '\n';
     run.err << imported.outcome.message << QStringLiteral(" %1 行\n").arg(imported.lines);
     if (!run.has(QStringLiteral("--save"))) {
         const base_import::Query q = base_import::stagedQuery(imported.staged);
         for (const Row& r : db.select(q.sql, q.values))
             printJsonRow(run.out, r);
-        return imported.dateError.isEmpty() ? 0 : 1;
+        return imported.dateError.isEmpty() && imported.notes.isEmpty() ? 0 : 1;
     }
     if (dm->regions().isEmpty())
         dm->loadRegionTable();
@@ -52,5 +54,5 @@ int importBaseCommand(CliRun& run) {
         {"tenancies", saved.tenancies}, {"memo", static_cast<int>(saved.memo.size())}};
     run.out << QJsonDocument(summary).toJson(QJsonDocument::Compact) << '\n';
     run.err << saved.outcome.message << '\n';
-    return saved.memo.isEmpty() && imported.dateError.isEmpty() ? 0 : 1;
+    return saved.memo.isEmpty() && imported.dateError.isEmpty() && imported.notes.isEmpty() ? 0 : 1;
 }

@@ -244,6 +244,31 @@ TEST_F(BaseImport, ImportStopsAtADateThatIsNoDate) {
     EXPECT_EQ(count("select count(*) from drb"), 2);
 }
 
+// What an import leaves out is said, not dropped silently; a date error on
+// the first line explains itself.
+TEST_F(BaseImport, AnImportSaysWhatItDidNotRead) {
+    const QStringList rooms = QStringList(2998, QStringLiteral("A,1"));
+    const struct {
+        const char* what;
+        QStringList lines;
+        int staged;
+        QStringList notes;
+    } cases[] = {
+        {"only the headings", {}, 0, {base_import::kNoLines}},
+        {"no line with a building", {",101,,张三", " ,102"}, 0, {base_import::kNoLines}},
+        {"a date error on the first line", {"A,101,,张三,,,,5,,2024-13-45"}, 0, {}},
+        {"rows 3 to 3000", rooms, 2998, {}},
+        {"a row after row 3000", rooms + QStringList{"A,2"}, 2998, {"第3001行以后未读入"}},
+    };
+    for (const auto& c : cases) {
+        writeSheet(c.lines);
+        const base_import::Imported imported = base_import::importSheet(*db, sheetPath);
+        ASSERT_TRUE(imported.outcome) << c.what;
+        EXPECT_EQ(imported.lines, c.staged) << c.what;
+        EXPECT_EQ(imported.notes, c.notes) << c.what;
+    }
+}
+
 TEST_F(BaseImport, TheTemplateReadsBackAsItsSampleLine) {
     const QString path = data.file("template.xlsx");
     const base_import::Template made = base_import::writeTemplate(*db, clock, FieldNames{}, path);

@@ -100,6 +100,7 @@ TEST_F(BatchReading, EveryBadLineIsReportedAndTheGoodOnesBecomeBills) {
     const batch_reading::Imported imported = batch_reading::importSheet(*db, sheetPath);
     ASSERT_TRUE(imported.outcome) << imported.outcome.message.toStdString();
     EXPECT_EQ(imported.lines, 5); // the line without a month is skipped
+    EXPECT_TRUE(imported.notes.isEmpty()) << imported.notes.join('\n').toStdString();
 
     const batch_reading::Processed done = process();
     ASSERT_TRUE(done.outcome) << done.outcome.message.toStdString();
@@ -130,6 +131,54 @@ TEST_F(BatchReading, EveryBadLineIsReportedAndTheGoodOnesBecomeBills) {
     EXPECT_TRUE(again.ids.empty());
     EXPECT_EQ(again.lines.value(1).toStdString(),
               "第2条数据：A#101的202406已经抄过表，不能再生成数据");
+}
+
+// Sheets whose texts are inline strings, as other programs write them.
+TEST_F(BatchReading, SheetsOfInlineStringsImport) {
+    const struct {
+        const char* path;
+        int lines;
+    } sheets[] = {
+        {SHEET_FIXTURES "/reading_inline.xlsx", 2},
+        {FUZZ_CORPUS "/sheet/small.xlsx", 1},
+    };
+    for (const auto& s : sheets) {
+        const batch_reading::Imported imported = batch_reading::importSheet(*db, s.path);
+        ASSERT_TRUE(imported.outcome) << s.path;
+        EXPECT_EQ(imported.lines, s.lines) << s.path;
+        EXPECT_TRUE(imported.notes.isEmpty()) << s.path;
+    }
+
+    ASSERT_TRUE(batch_reading::importSheet(*db, SHEET_FIXTURES "/reading_inline.xlsx").outcome);
+    const batch_reading::Processed done = process();
+    ASSERT_EQ(done.ids.size(), 1u) << done.lines.join('\n').toStdString();
+    EXPECT_EQ(done.lines, QStringList({"第2条数据：A#999无法识别"}));
+    const Row bill = *db->selectOne("select fw_code,ydfy,zfdate from cb where id=?", {done.ids[0]});
+    EXPECT_EQ(bill.text(0), "A#101");
+    EXPECT_DOUBLE_EQ(bill.number(1), 200);
+}
+
+// What an import leaves out is said, not dropped silently.
+TEST_F(BatchReading, AnImportSaysWhatItDidNotRead) {
+    const QString line = "202406,A#101,张三,0,0,3,13,40,140,0,0,A,5,2024-01-05\n";
+    const struct {
+        const char* what;
+        QString sheet;
+        int lines;
+        QStringList notes;
+    } cases[] = {
+        {"only the heading", "", 0, {batch_reading::kNoLines}},
+        {"no line with a month", ",A#101,张三\n,A#102,李四\n", 0, {batch_reading::kNoLines}},
+        {"rows 2 to 3000", line.repeated(2999), 2999, {}},
+        {"a row after row 3000", line.repeated(3000), 2999, {"第3001行以后未读入"}},
+    };
+    for (const auto& c : cases) {
+        writeSheet(c.sheet);
+        const batch_reading::Imported imported = batch_reading::importSheet(*db, sheetPath);
+        ASSERT_TRUE(imported.outcome) << c.what;
+        EXPECT_EQ(imported.lines, c.lines) << c.what;
+        EXPECT_EQ(imported.notes, c.notes) << c.what;
+    }
 }
 
 // A bill made from a sheet carries the escalated rent in its rent-and-fees

@@ -57,6 +57,19 @@ TEST_F(BatchReadingWindow, ListsImportsAndProcessesAMonth) {
     EXPECT_TRUE(find<QPlainTextEdit>(again, "memResults")->toPlainText().contains("A#999"));
 }
 
+TEST_F(BatchReadingWindow, ASheetWithoutLinesIsNamedAsSuch) {
+    TfrmOperation2 w(*dm, prompt, files);
+    const QString sheet = data.file("sheet.csv");
+    QFile f(sheet);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("月份,房号,客户\n,A#101,张三\n");
+    f.close();
+    files.queueAnswer(sheet);
+    click(w, "btnImport");
+    EXPECT_EQ(prompt.texts(), QStringList({batch_reading::kNoLines, batch_reading::kImported}));
+    EXPECT_EQ(grid(w).rowCount(), 0);
+}
+
 TEST_F(BatchReadingWindow, ACancelledImportAsksForASheet) {
     TfrmOperation2 w(*dm, prompt, files);
     files.queueAnswer({});

@@ -150,6 +150,8 @@ void TfrmPldr::importSheet() {
     }
     if (!imported.dateError.isEmpty())
         prompt_.warning(imported.dateError);
+    if (!imported.notes.isEmpty())
+        prompt_.warning(imported.notes.join(QLatin1Char('\n')));
     prompt_.info(imported.outcome.message);
 }
 

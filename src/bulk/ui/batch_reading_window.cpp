@@ -166,6 +166,8 @@ void TfrmOperation2::importSheet() {
         return;
     }
     progress_->setValue(progress_->maximum());
+    if (!imported.notes.isEmpty())
+        prompt_.warning(imported.notes.join(QLatin1Char('\n')));
     prompt_.info(batch_reading::kImported);
 }
 
