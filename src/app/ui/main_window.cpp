@@ -291,6 +291,14 @@ void TfrmMain::openBasicSettings() {
     showModal(w);
 }
 
+void TfrmMain::openFirstStartSettings() {
+    auto* w = new TfrmSystem2(dm_, prompt_, this);
+    w->setLoginAfterSave(true);
+    connect(w, &TfrmSystem2::loginRequested, this, &TfrmMain::loginAgainRequested,
+            Qt::QueuedConnection);
+    showModal(w);
+}
+
 void TfrmMain::showHomePage() {
     if (!home_) {
         home_ = new TfrmMain_tp(dm_, *dispatcher_, prompt_, this);
