@@ -7,6 +7,7 @@
 #include "schema.h"
 #include "session.h"
 #include "sqlite_file.h"
+#include "starter_lists.h"
 #include "temp_files.h"
 #include "util/ini_file.h"
 
@@ -65,6 +66,7 @@ void seedNewDatabase(Database& db) {
         op.insert("id", nextId(db, QStringLiteral("baseinfo")));
         db.insert(QStringLiteral("baseinfo"), op);
     }
+    seedStarterLists(db);
     tx.commit();
 }
 

@@ -4,8 +4,9 @@
 
 class Database;
 
-// First rows of a new database: the one cs row and the operator "system"
-// with an empty password and every right. Does nothing when they exist.
+// First rows of a new database: the one cs row, the operator "system" with
+// an empty password and every right, and the starter lists. Does nothing
+// when they exist.
 void seedNewDatabase(Database& db);
 
 // A new fw.db with the schema and first rows, built under a temporary name

@@ -15,6 +15,44 @@
 #include <QScreen>
 #include <QTimer>
 
+namespace {
+
+// QApplication::exec()'s code for "log in again": the settings of a new
+// installation were saved and take effect in a new session.
+constexpr int kLoginAgain = 0x4c51;
+
+// One session: a data module reading the settings, the main window and the
+// login. Returns the event loop's code.
+int runSession(const QString& folder, SystemClock& clock, MessageBoxPrompt& prompt) {
+    TDM dm(folder, clock);
+    TfrmMain window(dm, prompt);
+    prompt.setParentWidget(&window);
+    window.setGeometry(window.screen()->availableGeometry());
+    window.showMaximized();
+    QObject::connect(&window, &TfrmMain::loginAgainRequested, &window,
+                     [] { QApplication::exit(kLoginAgain); });
+
+    QTimer::singleShot(0, &window, [&] {
+        TLoadForm login(dm, prompt, &window);
+        QObject::connect(&login, &TLoadForm::helpRequested, &login,
+                         [&login](const QString& topic) { showHelp(&login, topic); });
+        if (login.exec() != QDialog::Accepted) {
+            QApplication::quit();
+            return;
+        }
+        dm.loadRegionTable();
+        window.enterSession(login.counters());
+        window.backupAtStart();
+        if (!dm.settings().cs.iszc)
+            window.openFirstStartSettings();
+    });
+    const int code = QApplication::exec();
+    prompt.setParentWidget(nullptr);
+    return code;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     createPrivateFilesFromNowOn();
     QApplication app(argc, argv);
@@ -32,25 +70,9 @@ int main(int argc, char** argv) {
     }
 
     SystemClock clock;
-    TDM dm(folder, clock);
-    TfrmMain window(dm, prompt);
-    prompt.setParentWidget(&window);
-    window.setGeometry(window.screen()->availableGeometry());
-    window.showMaximized();
-
-    QTimer::singleShot(0, &window, [&] {
-        TLoadForm login(dm, prompt, &window);
-        QObject::connect(&login, &TLoadForm::helpRequested, &login,
-                         [&login](const QString& topic) { showHelp(&login, topic); });
-        if (login.exec() != QDialog::Accepted) {
-            QApplication::quit();
-            return;
-        }
-        dm.loadRegionTable();
-        window.enterSession(login.counters());
-        window.backupAtStart();
-        if (!dm.settings().cs.iszc)
-            window.openBasicSettings();
-    });
-    return QApplication::exec();
+    int code = 0;
+    do
+        code = runSession(folder, clock, prompt);
+    while (code == kLoginAgain);
+    return code;
 }

@@ -66,7 +66,8 @@ bool amountChanged(const Row& bill, const QVariantMap& edits) {
 }
 
 // The columns saveBill writes: the edits, the totals and the period they imply.
-QVariantMap editedValues(const Row& bill, const QVariantMap& edits, const Settings& settings) {
+QVariantMap editedValues(const Row& bill, const QVariantMap& edits, const Settings& settings,
+                         bool atTotal) {
     QVariantMap values;
     for (const QString& column : editableColumns())
         if (edits.contains(column))
@@ -80,7 +81,7 @@ QVariantMap editedValues(const Row& bill, const QVariantMap& edits, const Settin
     values.insert(QStringLiteral("otherfy"), totals.utilities.yuan());
     values.insert(QStringLiteral("field11"), totals.rentAndFees.yuan());
     Money receivable = row.money(QStringLiteral("ysje"));
-    if (amountChanged(bill, edits)) {
+    if (atTotal || amountChanged(bill, edits)) {
         receivable = totals.total;
         values.insert(QStringLiteral("zj"), receivable.yuan());
         values.insert(QStringLiteral("ysje"), receivable.yuan());
@@ -271,8 +272,10 @@ Outcome checkDelete(const Session& s, const Row* bill) {
     return Outcome::success();
 }
 
-Outcome saveBill(Database& db, const Session& s, const Clock& clock, const Settings& settings,
-                 qint64 billId, QVariantMap edits) {
+namespace {
+
+Outcome saveEdited(Database& db, const Session& s, const Clock& clock, const Settings& settings,
+                   qint64 billId, QVariantMap edits, bool atTotal) {
     if (Outcome o = guards::mayOperateData(s); !o)
         return o;
     if (Outcome o = normaliseEdits(edits); !o)
@@ -285,13 +288,26 @@ Outcome saveBill(Database& db, const Session& s, const Clock& clock, const Setti
         if (Outcome o = checkEdit(s, &*bill); !o)
             return o;
         recordlog::save(db, s, clock,
-                        {QStringLiteral("cb"), billId, false, editedValues(*bill, edits, settings),
+                        {QStringLiteral("cb"), billId, false,
+                         editedValues(*bill, edits, settings, atTotal),
                          bill->text(QStringLiteral("fw_code")), bill->text(QStringLiteral("lxr"))});
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
         return failure(e);
     }
+}
+
+} // namespace
+
+Outcome saveBill(Database& db, const Session& s, const Clock& clock, const Settings& settings,
+                 qint64 billId, QVariantMap edits) {
+    return saveEdited(db, s, clock, settings, billId, std::move(edits), false);
+}
+
+Outcome saveBillAtTotal(Database& db, const Session& s, const Clock& clock,
+                        const Settings& settings, qint64 billId, QVariantMap edits) {
+    return saveEdited(db, s, clock, settings, billId, std::move(edits), true);
 }
 
 Outcome deleteBill(Database& db, const Session& s, const Clock& clock, qint64 billId) {

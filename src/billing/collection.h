@@ -110,6 +110,10 @@ Outcome checkDelete(const Session& s, const Row* bill);
 // receivable, in capitals too. Logged.
 Outcome saveBill(Database& db, const Session& s, const Clock& clock, const Settings& settings,
                  qint64 billId, QVariantMap edits);
+// Leaving "欠费天数": saved as by saveBill, with the receivable and the
+// amount to receive both set to the bill's total.
+Outcome saveBillAtTotal(Database& db, const Session& s, const Clock& clock,
+                        const Settings& settings, qint64 billId, QVariantMap edits);
 
 Outcome deleteBill(Database& db, const Session& s, const Clock& clock, qint64 billId);
 

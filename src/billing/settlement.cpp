@@ -250,13 +250,6 @@ std::optional<Row> unpaidBill(Database& db, qint64 id) {
                         {id});
 }
 
-BillRow mapOf(const Row& row) {
-    BillRow map;
-    for (int i = 0; i < row.columnCount(); ++i)
-        map.insert(row.columnName(i), row.valueAt(i));
-    return map;
-}
-
 Prefilled prefill(SettleFacts& facts, billing::Tclass_ctr_CB& engine, const Clock& clock,
                   qint64 roomId, const QString& month) {
     const std::optional<Row> room = facts.room(roomId);
@@ -283,7 +276,8 @@ Prefilled prefill(SettleFacts& facts, billing::Tclass_ctr_CB& engine, const Cloc
                  {QStringLiteral("kh_id"), tenancy->integer(QStringLiteral("kh_id"))},
                  {QStringLiteral("jfdate"), tenancy->integer(QStringLiteral("jfdate"))},
                  {QStringLiteral("zfdate"), tenancy->date(QStringLiteral("startdate"))},
-                 {QStringLiteral("jzlx"), cycle}};
+                 {QStringLiteral("jzlx"), cycle},
+                 {QStringLiteral("lxr"), tenancy->text(QStringLiteral("zkhname"))}};
     for (billing::Meter m : billing::kMeters)
         bill.insert(billing::meterColumns(m).replaced, false);
     if (!engine.PrefillReading(bill, month, roomId, tenancy->text(QStringLiteral("zkhname")), cycle,
@@ -334,7 +328,7 @@ Saved saveNew(Database& db, const Session& s, const Clock& clock, const Settings
 }
 
 Saved saveEdit(Database& db, const Session& s, const Clock& clock, const Settings& settings,
-               qint64 billId, const Readings& readings) {
+               qint64 billId, const Readings& readings, const QString& month) {
     if (Outcome o = guards::mayOperateData(s); !o)
         return {o, 0};
     try {
@@ -342,15 +336,25 @@ Saved saveEdit(Database& db, const Session& s, const Clock& clock, const Setting
         const std::optional<Row> stored = unpaidBill(db, billId);
         if (Outcome o = checkEdit(s, stored ? &*stored : nullptr); !o)
             return {o, 0};
-        BillRow bill = mapOf(*stored);
+        BillRow bill = billOf(*stored);
         billing::Tclass_ctr_CB engine(db, settings);
-        const QString month = billMonth(bill);
-        if (month.isEmpty())
+        const QString storedMonth = billMonth(bill);
+        const QString target = month.isEmpty() ? storedMonth : month;
+        if (target.isEmpty() || !billing::monthStart(target).isValid())
             return {Outcome::failure(kNoMonth), 0};
+        const qint64 roomId = bill.value(QStringLiteral("fw_id")).toLongLong();
         SettleFacts facts(db);
-        if (Outcome o = computeAndDate(facts, engine, s, settings, bill,
-                                       bill.value(QStringLiteral("fw_id")).toLongLong(), month,
-                                       readings, false);
+        const bool moved = target != storedMonth;
+        if (moved) {
+            if (Outcome o = checkNew(facts, roomId, target); !o)
+                return {o, 0};
+            Prefilled prefilled = prefill(facts, engine, clock, roomId, target);
+            if (!prefilled.outcome)
+                return {prefilled.outcome, 0};
+            bill = std::move(prefilled.bill);
+        }
+        if (Outcome o =
+                computeAndDate(facts, engine, s, settings, bill, roomId, target, readings, moved);
             !o)
             return {o, 0};
         bill.remove(QStringLiteral("id"));
@@ -362,6 +366,45 @@ Saved saveEdit(Database& db, const Session& s, const Clock& clock, const Setting
         return {Outcome::success(), billId};
     } catch (const DbError& e) {
         return {failure(e), 0};
+    }
+}
+
+BillRow billOf(const Row& stored) {
+    BillRow bill;
+    for (int i = 0; i < stored.columnCount(); ++i)
+        bill.insert(stored.columnName(i), stored.valueAt(i));
+    return bill;
+}
+
+Amounts amountsOf(const Row& bill) {
+    Amounts a;
+    a.rent = bill.money(QStringLiteral("fwzj"));
+    for (const QString& fee : billing::billFeeColumns())
+        a.fees += bill.money(fee);
+    a.utilities = bill.money(QStringLiteral("otherfy"));
+    a.previousBalance = bill.money(QStringLiteral("up_yskye"));
+    a.total = bill.money(QStringLiteral("zj"));
+    return a;
+}
+
+Preview preview(Database& db, const Session& s, const Settings& settings,
+                const billing::BillRow& bill, const Readings& readings) {
+    BillRow draft = bill;
+    const qint64 roomId = draft.value(QStringLiteral("fw_id")).toLongLong();
+    const QString month = billMonth(draft);
+    if (roomId == 0 || month.isEmpty())
+        return {Outcome::failure(kNoRoom), {}};
+    try {
+        billing::Tclass_ctr_CB engine(db, settings);
+        SettleFacts facts(db);
+        const bool isNew = !draft.contains(QStringLiteral("id"));
+        if (Outcome o =
+                computeAndDate(facts, engine, s, settings, draft, roomId, month, readings, isNew);
+            !o)
+            return {o, {}};
+        return {Outcome::success(), amountsOf(billing::rowOf(draft))};
+    } catch (const DbError& e) {
+        return {failure(e), {}};
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bill_engine.h"
+#include "money.h"
 #include "outcome.h"
 
 #include <QString>
@@ -67,9 +68,34 @@ Saved saveNew(Database& db, const Session& s, const Clock& clock, const Settings
               billing::BillRow bill, const Readings& readings);
 
 // "保存" of an edited unpaid bill: the new readings, the bill computed and
-// dated again.
+// dated again. With a `month` (yyyyMM) other than the bill's, the reading
+// moves to that month and is prefilled for it as a new reading would be;
+// refused as a new reading would be where the room has a bill of that month
+// already or the tenancy began later.
 Saved saveEdit(Database& db, const Session& s, const Clock& clock, const Settings& settings,
-               qint64 billId, const Readings& readings);
+               qint64 billId, const Readings& readings, const QString& month = {});
+
+// A stored bill as a bill being made, to edit it.
+billing::BillRow billOf(const Row& stored);
+
+// The amounts of a bill as the settlement window shows them beside the readings.
+struct Amounts {
+    Money rent;            // fwzj
+    Money fees;            // dsf, swf, field1..field6
+    Money utilities;       // otherfy
+    Money previousBalance; // up_yskye
+    Money total;           // zj, also the receivable
+};
+Amounts amountsOf(const Row& bill);
+
+struct Preview {
+    Outcome outcome;
+    Amounts amounts;
+};
+// What "保存" would make of a reading, written nowhere: `bill` is a new
+// reading from newReading (no id) or a stored bill being edited.
+Preview preview(Database& db, const Session& s, const Settings& settings,
+                const billing::BillRow& bill, const Readings& readings);
 
 // "编辑": the bill exists and is neither locked nor audited by another operator.
 Outcome checkEdit(const Session& s, const Row* bill);

@@ -69,16 +69,24 @@ qint64 Generator::saveKind(int code, QVariantMap values) {
     return saved.id;
 }
 
+// A new folder starts with some room types and payment methods already.
+qint64 Generator::typeNamed(int code, const QString& name) {
+    const QVariant existing =
+        db_.scalar(QStringLiteral("select id from baseinfo where flag=? and code=?"),
+                   {baseinfo::kindOf(code)->flag, name});
+    return existing.isNull() ? saveKind(code, {{"code", name}}) : existing.toLongLong();
+}
+
 void Generator::makeTypes() {
     for (const QString& name : kPaymentMethods)
-        paymentMethods_.push_back(saveKind(baseinfo::ChargeType, {{"code", name}}));
+        paymentMethods_.push_back(typeNamed(baseinfo::ChargeType, name));
     for (const QString& name : kIncomeTypes)
         incomeTypes_.push_back(saveKind(baseinfo::IncomeType, {{"code", name}}));
     for (const QString& name : kExpenseTypes)
         expenseTypes_.push_back(saveKind(baseinfo::ExpenseType, {{"code", name}}));
     for (const RoomKind& kind : homeKinds())
-        roomTypes_.push_back(saveKind(baseinfo::RoomType, {{"code", kind.name}}));
-    roomTypes_.push_back(saveKind(baseinfo::RoomType, {{"code", shopKind().name}}));
+        roomTypes_.push_back(typeNamed(baseinfo::RoomType, kind.name));
+    roomTypes_.push_back(typeNamed(baseinfo::RoomType, shopKind().name));
 }
 
 void Generator::makeBuildings() {

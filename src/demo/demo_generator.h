@@ -76,6 +76,7 @@ public:
 private:
     // demo_base.cpp
     qint64 saveKind(int code, QVariantMap values);
+    qint64 typeNamed(int code, const QString& name);
     void makeTypes();
     void makeBuildings();
     void makeRooms();

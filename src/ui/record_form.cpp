@@ -82,7 +82,8 @@ bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
         syncMenu();
     if (event->type() == QEvent::KeyPress && editing_ && cancel_ && watched == cancel_->window()) {
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            cancel_->click();
+            if (!mayDiscard_ || mayDiscard_())
+                cancel_->click();
             return true;
         }
     }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QAbstractButton;
 class QMenu;
@@ -15,7 +16,8 @@ class QWidget;
 // controls are never enabled together. A browse control disabled for its own
 // reason (a missing right) stays disabled after editing. The popup menu's
 // entries follow the enabled state of the add button, and Esc in edit mode
-// clicks the cancel button when there is one.
+// clicks the cancel button when there is one and the window's check, if it
+// has one, lets the input go.
 class RecordForm final : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +27,8 @@ public:
     void addInput(QWidget* control);
     void setPopupMenu(QMenu* menu, QAbstractButton* addButton);
     void setCancelButton(QAbstractButton* cancel);
+    // Asked before Esc discards the input; false keeps editing.
+    void setEscapeCheck(std::function<bool()> mayDiscard) { mayDiscard_ = std::move(mayDiscard); }
 
     void enterEdit();
     void leaveEdit();
@@ -45,5 +49,6 @@ private:
     QPointer<QMenu> menu_;
     QPointer<QAbstractButton> addButton_;
     QPointer<QAbstractButton> cancel_;
+    std::function<bool()> mayDiscard_;
     bool editing_ = false;
 };

@@ -3,6 +3,7 @@
 #include "fault_injection.h"
 #include "login_service.h"
 #include "settings_mass_changes.h"
+#include "starter_lists.h"
 #include "tdm.h"
 #include "temp_data.h"
 
@@ -26,7 +27,7 @@ struct AppAtomicityTest : ::testing::Test {
 } // namespace
 
 TEST_F(AppAtomicityTest, SettingsWritesAreAllOrNothing) {
-    db().exec("insert into baseinfo(id,flag,code,expand10,tq_ts) values(10,4,'A101',1,3)");
+    db().exec("insert into baseinfo(id,flag,code,expand10,tq_ts) values(60,4,'A101',1,3)");
     db().exec("insert into client_into(id,fw_code,zkhname,istrue,tq_ts,rzzf) values"
               "(20,'A101','张三',1,3,2)");
     db().exec("insert into cb(id,fw_code,lxr,cb_update,cldate,isover,qfday,znj) values"
@@ -57,4 +58,19 @@ TEST_F(AppAtomicityTest, PasswordChangeIsAllOrNothing) {
     EXPECT_GE(expectAtomic(db(), [&] { return changePassword(*dm, "zhang", "", "n1", "n1").ok; }),
               3);
     EXPECT_TRUE(attemptLogin(*dm, "zhang", "n1").outcome.ok);
+}
+
+TEST(StarterLists, AreWrittenAllOrNothingAndOnlyIntoEmptyLists) {
+    TempData data;
+    std::unique_ptr<Database> db = data.openDb();
+    EXPECT_GE(expectAtomic(*db,
+                           [&] {
+                               seedStarterLists(*db);
+                               return true;
+                           }),
+              9);
+    db->exec("delete from baseinfo where flag=305 and code<>'现金'");
+    seedStarterLists(*db);
+    EXPECT_EQ(joined(*db, "select code from baseinfo where flag=305"), "现金");
+    EXPECT_EQ(db->scalar("select count(*) from baseinfo where flag=13").toInt(), 5);
 }

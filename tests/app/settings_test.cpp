@@ -156,7 +156,7 @@ TEST_F(SettingsTest, AFailedIniWriteIsReportedAndTheSaveGoesOn) {
 
 TEST_F(SettingsTest, LeadGoesToRentedRoomsAndCurrentTenanciesOnly) {
     db().exec("insert into baseinfo(id,flag,code,expand10,tq_ts) values"
-              "(10,4,'A101',1,3),(11,4,'A102',0,3),(12,2,'张三',1,3)");
+              "(60,4,'A101',1,3),(61,4,'A102',0,3),(62,2,'张三',1,3)");
     db().exec("insert into client_into(id,fw_code,istrue,tq_ts) values(20,'A101',1,3),"
               "(21,'A102',0,3)");
     EXPECT_EQ(leadQuestion(" 7 "), "是否确定要把抄表提前天数统一为：7(天)");
@@ -166,16 +166,16 @@ TEST_F(SettingsTest, LeadGoesToRentedRoomsAndCurrentTenanciesOnly) {
     auto lead = [this](const char* table, int id) {
         return db().scalar(QString("select tq_ts from %1 where id=?").arg(table), {id}).toInt();
     };
-    EXPECT_EQ(lead("baseinfo", 10), 7);
-    EXPECT_EQ(lead("baseinfo", 11), 3);
-    EXPECT_EQ(lead("baseinfo", 12), 3);
+    EXPECT_EQ(lead("baseinfo", 60), 7);
+    EXPECT_EQ(lead("baseinfo", 61), 3);
+    EXPECT_EQ(lead("baseinfo", 62), 3);
     EXPECT_EQ(lead("client_into", 20), 7);
     EXPECT_EQ(lead("client_into", 21), 3);
 
     EXPECT_EQ(applyLeadToAllRooms(*dm, "x").message, guards::kNotANumber);
     dm->session().rights.clear();
     EXPECT_EQ(applyLeadToAllRooms(*dm, "9").message, guards::kNoDataRight);
-    EXPECT_EQ(lead("baseinfo", 10), 7);
+    EXPECT_EQ(lead("baseinfo", 60), 7);
 }
 
 TEST_F(SettingsTest, LateFeesAreWorkedOutAgainForPaidBills) {

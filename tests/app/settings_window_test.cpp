@@ -1,4 +1,5 @@
 #include "clock.h"
+#include "main_window.h"
 #include "number_edit.h"
 #include "scripted_prompt.h"
 #include "server_template.h"
@@ -16,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,6 +81,24 @@ TEST_F(SettingsWindowTest, NameBoxesTakeNoMoreBytesThanAllowed) {
     EXPECT_EQ(deposit->text(), "ABCDEFGH");
 }
 
+TEST_F(SettingsWindowTest, AfterTheFirstLoginASaveGoesOnToTheLoginAgain) {
+    TfrmMain main(*dm, prompt);
+    QSignalSpy loginAgain(&main, &TfrmMain::loginAgainRequested);
+    QTimer::singleShot(0, [this] {
+        auto* w = qobject_cast<TfrmSystem2*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(w);
+        QSignalSpy quit(w, &TfrmSystem2::quitRequested);
+        find<QLineEdit>(*w, "edtComp")->setText("阳光公寓");
+        find<QLineEdit>(*w, "edtLxdh")->setText("123");
+        QTest::mouseClick(find<QPushButton>(*w, "btnOk"), Qt::LeftButton);
+        EXPECT_EQ(quit.count(), 0);
+    });
+    main.openFirstStartSettings();
+    EXPECT_EQ(prompt.lastText(), "设置成功,请重新登录本系统!");
+    EXPECT_TRUE(loginAgain.wait(1000));
+    EXPECT_EQ(dm->db()->scalar("select comp from cs").toString(), "阳光公寓");
+}
+
 TEST_F(SettingsWindowTest, SaveAsksTheProgramToEnd) {
     TfrmSystem2 w(*dm, prompt);
     QSignalSpy quit(&w, &TfrmSystem2::quitRequested);
@@ -101,7 +121,7 @@ TEST_F(SettingsWindowTest, SaveAsksTheProgramToEnd) {
 }
 
 TEST_F(SettingsWindowTest, MassChangesAskFirstAndShowProgress) {
-    dm->db()->exec("insert into baseinfo(id,flag,code,expand10,tq_ts) values(10,4,'A101',1,3)");
+    dm->db()->exec("insert into baseinfo(id,flag,code,expand10,tq_ts) values(60,4,'A101',1,3)");
     dm->db()->exec("insert into cb(id,fw_code,lxr,cb_update,cldate,isover) values"
                    "(1,'A101','张三','2024-03-01','2024-03-03',1),"
                    "(2,'A101','张三','2024-02-01','2024-02-03',1)");
@@ -111,11 +131,11 @@ TEST_F(SettingsWindowTest, MassChangesAskFirstAndShowProgress) {
     prompt.queueAnswer(false);
     QTest::mouseClick(find<QPushButton>(w, "btnApplyLead"), Qt::LeftButton);
     EXPECT_EQ(prompt.lastText(), "是否确定要把抄表提前天数统一为：8(天)");
-    EXPECT_EQ(dm->db()->scalar("select tq_ts from baseinfo where id=10").toInt(), 3);
+    EXPECT_EQ(dm->db()->scalar("select tq_ts from baseinfo where id=60").toInt(), 3);
     prompt.queueAnswer(true);
     QTest::mouseClick(find<QPushButton>(w, "btnApplyLead"), Qt::LeftButton);
     EXPECT_EQ(prompt.lastText(), "处理完毕,请重新启动软件！");
-    EXPECT_EQ(dm->db()->scalar("select tq_ts from baseinfo where id=10").toInt(), 8);
+    EXPECT_EQ(dm->db()->scalar("select tq_ts from baseinfo where id=60").toInt(), 8);
 
     QTest::mouseClick(find<QPushButton>(w, "btnRecompute"), Qt::LeftButton);
     EXPECT_EQ(prompt.lastText(), "处理完毕！");

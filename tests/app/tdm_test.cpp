@@ -64,12 +64,15 @@ TEST(TDM, FirstConnectCreatesTheDatabaseWithItsFirstRows) {
     EXPECT_EQ(op->text("code"), "system");
     EXPECT_EQ(op->text("expand1"), "");
     EXPECT_TRUE(op->boolean("expand17"));
+    EXPECT_EQ(db.scalar("select count(*) from baseinfo where flag=13").toInt(), 5);
+    EXPECT_EQ(db.scalar("select count(*) from baseinfo where flag=305").toInt(), 4);
+    // The id counter stands past every row, so the next record takes a new id.
     EXPECT_EQ(db.scalar("select max(id) from maxvalue where tablename='baseinfo'").toInt(),
-              op->integer("id"));
+              db.scalar("select max(id) from baseinfo").toInt());
     EXPECT_NE(dm.layoutDb(), nullptr);
     // A second connect finds the rows in place and adds none.
     ASSERT_TRUE(dm.connect().ok);
-    EXPECT_EQ(dm.db()->scalar("select count(*) from baseinfo").toInt(), 1);
+    EXPECT_EQ(dm.db()->scalar("select count(*) from baseinfo").toInt(), 10);
 }
 
 TEST(TDM, CsSettingsWithTheirDefaults) {

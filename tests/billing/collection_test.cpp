@@ -308,6 +308,13 @@ TEST_F(Collection, WritesAreAllOrNothing) {
                 return saveBill(fx.db(), cashier, clock, settings, edited, {{"fwzj", 1100.0}}).ok;
             }),
         1);
+    EXPECT_GE(expectAtomic(fx.db(),
+                           [&] {
+                               return saveBillAtTotal(fx.db(), cashier, clock, settings, edited,
+                                                      {{"qfday", 3}})
+                                   .ok;
+                           }),
+              1);
     EXPECT_GE(expectAtomic(fx.db(), [&] { return deleteBill(fx.db(), cashier, clock, edited).ok; }),
               1);
 }

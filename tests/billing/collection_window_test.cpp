@@ -107,6 +107,29 @@ TEST_F(CollectionWindow, EditRecomputesTheTotalAndALockedBillIsRefused) {
     EXPECT_EQ(count("select count(*) from cb where id=1"), 0);
 }
 
+TEST_F(CollectionWindow, LeavingTheDaysInArrearsPostsTheBillAtItsTotal) {
+    // A late fee from an undone collection: the total has it, the receivable not yet.
+    db().exec("update cb set znj=50,zj=1050 where id=1");
+    TfrmSf w(*dm, prompt, files);
+    selectRoom(w, "A栋#101");
+    click(w, "btnEdit");
+    auto* arrears = find<QLineEdit>(w, "field_qfday");
+    type(w, "field_qfday", "天");
+    arrears->editingFinished();
+    EXPECT_TRUE(find<QWidget>(w, "btnSave")->isEnabled()); // no number, nothing posted
+    EXPECT_EQ(count("select count(*) from cb where id=1 and ysje=1000"), 1);
+
+    prompt.clear();
+    type(w, "field_qfday", "3");
+    arrears->editingFinished();
+    EXPECT_FALSE(find<QWidget>(w, "btnSave")->isEnabled());
+    EXPECT_EQ(count("select count(*) from cb where id=1 and qfday=3 and zj=1050 and ysje=1050 "
+                    "and ssje=1050"),
+              1);
+    EXPECT_EQ(find<QLineEdit>(w, "field_ysje")->text(), "1050.00");
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('|').toStdString();
+}
+
 TEST_F(CollectionWindow, OpensForARoomAndFiltersByBuildingAndBank) {
     db().exec("update baseinfo set expand19='6222' where id=111");
     TfrmSf w(*dm, prompt, files);

@@ -1,4 +1,5 @@
 #include "baseinfo_window.h"
+#include "batch_reading_window.h"
 #include "building_strip.h"
 #include "date_edit.h"
 #include "dispatcher.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -252,6 +254,125 @@ TEST_F(OperationWindow, NoticesNeedABillAndTheBatchIsABrowseButton) {
     EXPECT_FALSE(batch->isEnabled());
     click(w, "btnCancel");
     EXPECT_TRUE(batch->isEnabled());
+}
+
+TEST_F(OperationWindow, BatchReadingOpensFromTheWindowUnderItsOwnFunction) {
+    TfrmMain main(*dm, prompt);
+    QStringList seen;
+    const auto openBatch = [&](const std::function<void(TfrmOperation&)>& trigger) {
+        auto* w = qobject_cast<TfrmOperation*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(w);
+        whenShown<TfrmOperation2>([&](TfrmOperation2& batch) {
+            seen << batch.windowTitle() << QString::number(dm->session().functionCode)
+                 << dm->session().functionTitle;
+            batch.close();
+        });
+        trigger(*w);
+        seen << QString::number(dm->session().functionCode) << dm->session().functionTitle;
+    };
+    QTimer::singleShot(0, [&] {
+        openBatch([](TfrmOperation& w) { click(w, "btnBatchReading"); });
+        openBatch([](TfrmOperation& w) {
+            w.findChild<QAction*>(QStringLiteral("actBatchReading"))->trigger();
+        });
+        QApplication::activeModalWidget()->close();
+    });
+    main.dispatcher().dispatch("act_sf_cb");
+    const QStringList once = {"批量抄表处理", "9", "批量抄表", "27", "每月抄表"};
+    EXPECT_EQ(seen, once + once);
+
+    // Without the main window nothing opens it.
+    TfrmOperation alone(*dm, prompt, files);
+    click(alone, "btnBatchReading");
+    EXPECT_EQ(prompt.texts(), QStringList{"没有该功能,请于供应商联系!"});
+}
+
+TEST_F(OperationWindow, ThePanelShowsTheTenantAndTheBillAsReadingsAreTyped) {
+    TfrmOperation w(*dm, prompt, files);
+    const auto amounts = [&w] {
+        QStringList shown;
+        for (const char* name : {"amount_rent", "amount_fees", "amount_utilities",
+                                 "amount_previousBalance", "amount_total"})
+            shown << find<QLineEdit>(w, name)->text();
+        return shown;
+    };
+    // The unpaid bill in view shows its own amounts.
+    EXPECT_EQ(amounts(), QStringList({"2000.00", "0.00", "0.00", "0.00", "2000.00"}));
+
+    click(w, "btnAdd");
+    EXPECT_EQ(amounts(), QStringList({"", "", "", "", ""}));
+    pickRoom("A栋#101");
+    click(w, "btnPick");
+    EXPECT_EQ(find<QLineEdit>(w, "field_lxr")->text(), "张三");
+    EXPECT_EQ(amounts(), QStringList({"1000.00", "0.00", "0.00", "0.00", "1000.00"}));
+    type(w, "current_df", "350");
+    EXPECT_EQ(amounts(), QStringList({"1000.00", "0.00", "75.00", "0.00", "1075.00"}));
+    // A reading below the previous one gives no bill yet.
+    type(w, "current_df", "200");
+    EXPECT_EQ(amounts(), QStringList({"", "", "", "", ""}));
+    type(w, "current_df", "400");
+    EXPECT_EQ(amounts().last(), "1150.00");
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('|').toStdString();
+    EXPECT_EQ(count("select count(*) from cb"), 1); // nothing written while typing
+
+    click(w, "btnSave");
+    EXPECT_DOUBLE_EQ(db().scalar("select zj from cb where fw_id=100").toDouble(), 1150);
+    EXPECT_EQ(amounts().last(), "1150.00");
+}
+
+TEST_F(OperationWindow, AnEditedReadingMovesToAnotherMonthPrefilledForIt) {
+    TfrmOperation w(*dm, prompt, files);
+    readRoom101(w);
+    const qint64 id = db().scalar("select id from cb where fw_id=100").toLongLong();
+    selectRoom(w, "A栋#101");
+    click(w, "btnEdit");
+    auto* month = find<QSpinBox>(w, "cb_month");
+    EXPECT_TRUE(month->isEnabled());
+    EXPECT_TRUE(find<QSpinBox>(w, "cb_year")->isEnabled());
+    EXPECT_EQ(find<QLineEdit>(w, "current_df")->text(), "350");
+
+    month->setValue(3);
+    EXPECT_EQ(find<QLineEdit>(w, "field_cb_update")->text(), "2021-03-05");
+    EXPECT_EQ(find<QLineEdit>(w, "previous_df")->text(), "300");
+    EXPECT_EQ(find<QLineEdit>(w, "current_df")->text(), "300");
+    type(w, "current_df", "360");
+    click(w, "btnSave");
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('|').toStdString();
+    const auto bill = db().selectOne("select * from cb where fw_id=100");
+    ASSERT_TRUE(bill);
+    EXPECT_EQ(bill->integer("id"), id);
+    EXPECT_EQ(bill->text("thismonth"), "202103");
+    EXPECT_EQ(bill->text("cb_month"), "03");
+    EXPECT_EQ(bill->date("cbdatetime"), QDate(2021, 3, 5));
+    EXPECT_DOUBLE_EQ(bill->number("ydl"), 60);
+    EXPECT_DOUBLE_EQ(bill->number("ysje"), 1090);
+    EXPECT_EQ(count("select count(*) from cb where fw_id=100"), 1);
+
+    // Back in its own month the bill shows its own readings again.
+    selectRoom(w, "A栋#101");
+    click(w, "btnEdit");
+    month->setValue(4);
+    month->setValue(3);
+    EXPECT_EQ(find<QLineEdit>(w, "current_df")->text(), "360");
+    click(w, "btnCancel");
+
+    // A month the room was read already, or before the tenancy, is refused.
+    db().exec("insert into cb(id,fw_id,fw_code,thismonth,isover,istrue) values"
+              "(9,100,'A栋#101','202104',1,1)");
+    for (const auto& [year, monthOfYear, refusal] :
+         {std::tuple{2021, 4,
+                     "一个房号,一个月只能抄表一次，如果是退房，请在退房的地方输入抄表刻度！"},
+          std::tuple{2020, 12, "抄表月份不能小于入住开始月份!"}}) {
+        prompt.clear();
+        selectRoom(w, "A栋#101");
+        click(w, "btnEdit");
+        find<QSpinBox>(w, "cb_year")->setValue(year);
+        month->setValue(monthOfYear);
+        click(w, "btnSave");
+        EXPECT_EQ(prompt.lastText(), QString::fromUtf8(refusal));
+        click(w, "btnCancel");
+    }
+    EXPECT_EQ(db().scalar("select thismonth from cb where id=?", {id}).toString(), "202103");
 }
 
 // The room menu's entries of the monthly cycle.

@@ -91,6 +91,11 @@ TEST_F(DemoData, BuildsTheWholeCycle) {
         EXPECT_GT(count(p.sql), 0) << p.what;
     // The last month is the one asked for.
     EXPECT_EQ(db().scalar("select max(thismonth) from cb").toString(), "202606");
+    // The lists a new folder brings are used, not made twice.
+    EXPECT_EQ(joined(db(), "select code from baseinfo where flag=305 order by id"),
+              "现金,微信,支付宝,银行转账");
+    EXPECT_EQ(joined(db(), "select code from baseinfo where flag=13 order by id"),
+              "住宅,单间,一室一厅,两室一厅,商铺,三室一厅");
 }
 
 TEST_F(DemoData, TheSameSeedGivesTheSameDatabase) {

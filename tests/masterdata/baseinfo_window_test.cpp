@@ -9,6 +9,7 @@
 using namespace baseinfo;
 
 TEST_F(WindowTest, RoomTypesAddSaveRefuseDuplicateAndDelete) {
+    db().exec("delete from baseinfo where flag=13"); // none of the types a new database brings
     auto w = open(RoomType);
     EXPECT_EQ(w->windowTitle(), "房屋类型");
     EXPECT_FALSE(find<QWidget>(*w, "inputBox")->isEnabled());

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -192,6 +193,111 @@ TEST_F(RoomWindowTest, SearchesByRoomInternalCodeClientAndVacancy) {
     click(*w, "btnAll");
     EXPECT_EQ(codes(*w).size(), 3);
     EXPECT_EQ(column(*w, 3), QStringList({"王五", "", ""}));
+}
+
+TEST_F(RoomWindowTest, EscAsksBeforeItDiscardsWhatWasTyped) {
+    auto w = openRooms();
+    const auto escape = [&w] {
+        QTest::keyClick(find<QLineEdit>(*w, "field_code"), Qt::Key_Escape);
+    };
+    // Nothing typed: nothing to ask.
+    click(*w, "btnAdd");
+    escape();
+    EXPECT_FALSE(find<QWidget>(*w, "inputBox")->isEnabled());
+    EXPECT_TRUE(prompt.texts().isEmpty());
+
+    click(*w, "btnAdd");
+    type(*w, "field_code", "101");
+    prompt.queueAnswer(false);
+    escape();
+    EXPECT_EQ(prompt.texts(), QStringList{"是否放弃正在输入的房屋信息?"});
+    EXPECT_TRUE(find<QWidget>(*w, "inputBox")->isEnabled());
+    EXPECT_EQ(find<QLineEdit>(*w, "field_code")->text(), "101");
+    prompt.queueAnswer(true);
+    escape();
+    EXPECT_FALSE(find<QWidget>(*w, "inputBox")->isEnabled());
+    EXPECT_EQ(count("select count(*) from baseinfo where flag=4"), 0);
+}
+
+// A landlord on a new database: nothing but what a new database brings.
+struct FirstRoomTest : WindowTest {
+    ScriptedFileDialogs files;
+
+    template <typename T> static void whenShown(std::function<void(T&)> step) {
+        QTimer::singleShot(0, [step] {
+            auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(w) << "no modal window";
+            step(*w);
+        });
+    }
+    // Adds an entry in the base-data editor the add button opens.
+    void addInEditor(const QString& column, const QString& text, int expectedCode) {
+        whenShown<TfrmBaseinfo>([=, this](TfrmBaseinfo& editor) {
+            EXPECT_EQ(dm->session().functionCode, expectedCode);
+            click(editor, "btnAdd");
+            type(editor, qPrintable(QStringLiteral("field_") + column), text);
+            if (column == QLatin1String("expand4"))
+                type(editor, "field_code", QStringLiteral("澄岭路1号"));
+            click(editor, "btnSave");
+            editor.close();
+        });
+    }
+};
+
+TEST_F(FirstRoomTest, ANewDatabaseBringsRoomTypesAndPaymentMethods) {
+    EXPECT_EQ(joined(db(), "select code from baseinfo where flag=13 order by id"),
+              "住宅,单间,一室一厅,两室一厅,商铺");
+    EXPECT_EQ(joined(db(), "select code from baseinfo where flag=305 order by id"),
+              "现金,微信,支付宝,银行转账");
+}
+
+TEST_F(FirstRoomTest, TheFirstRoomIsSavedWithoutLeavingTheRoomWindow) {
+    dm->session().functionCode = functions::Rooms;
+    dm->session().functionTitle = QStringLiteral("房屋信息");
+    TfrmFw w(*dm, prompt, files);
+    click(w, "btnAdd");
+    type(w, "field_code", "101");
+    auto* roomType = find<QComboBox>(w, "field_expand8");
+    EXPECT_EQ(roomType->count(), 5);
+    roomType->setCurrentIndex(roomType->findText("单间"));
+
+    addInEditor("expand4", "A栋", functions::Buildings);
+    click(w, "btnAddBuilding");
+    EXPECT_EQ(find<QComboBox>(w, "field_expand7")->currentText(), "A栋");
+    EXPECT_EQ(roomType->currentText(), "单间"); // the other choice stays
+    EXPECT_EQ(dm->session().functionCode, functions::Rooms);
+
+    addInEditor("code", "三室一厅", functions::RoomTypes);
+    click(w, "btnAddRoomType");
+    EXPECT_EQ(roomType->currentText(), "三室一厅");
+    EXPECT_EQ(dm->session().functionTitle, "房屋信息");
+
+    click(w, "btnSave");
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('|').toStdString();
+    const auto room = db().selectOne("select * from baseinfo where flag=4");
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->text("code"), "A栋#101");
+    EXPECT_EQ(room->text("fwlx"), "三室一厅");
+    EXPECT_EQ(room->text("expand18"), "房屋出租");
+    EXPECT_EQ(room->text("expand30"), "A栋");
+}
+
+TEST_F(FirstRoomTest, TheAddButtonsNeedTheRightOfTheirList) {
+    TfrmFw w(*dm, prompt, files);
+    click(w, "btnAdd");
+    dm->session().rights.remove("isby2");
+    dm->session().rights.remove("isby25");
+    click(w, "btnAddRoomType");
+    click(w, "btnAddBuilding");
+    EXPECT_EQ(prompt.texts(), QStringList({"你没有基础设置权力，不能进行操作！",
+                                           "你没有房屋楼栋权力，不能进行操作！"}));
+    // Closing the editor without a save leaves the choice alone.
+    dm->session().rights.insert("isby2");
+    auto* roomType = find<QComboBox>(w, "field_expand8");
+    roomType->setCurrentIndex(1);
+    whenShown<TfrmBaseinfo>([](TfrmBaseinfo& editor) { editor.close(); });
+    click(w, "btnAddRoomType");
+    EXPECT_EQ(roomType->currentText(), "单间");
 }
 
 TEST(RentStepsDialogTest, TickingProposesAndConfirmChecksTheSpacing) {

@@ -135,8 +135,8 @@ TEST_F(BrowserWindows, TheOperationLogSearchesRoomAndTenant) {
 
 TEST_F(BrowserWindows, TheOverviewShowsThePickedTenancysRoomClientBillsAndDeposits) {
     db().exec("update baseinfo set expand1='35',expand5=900 where id=100");
-    db().exec("insert into baseinfo(id,flag,name,expand4) values(7,2,'张三','13800000000')");
-    db().exec("update client_into set kh_id=7 where id=1");
+    db().exec("insert into baseinfo(id,flag,name,expand4) values(70,2,'张三','13800000000')");
+    db().exec("update client_into set kh_id=70 where id=1");
     db().exec("insert into client_into(id,fw_id,fw_code,zkhname,istrue,glc) values"
               "(3,101,'B#201','王五',1,'B栋')");
     db().exec("insert into bfy(id,code,khname,expand9,yj,yj1,yj2,yj3) values"

@@ -1,6 +1,8 @@
+#include "baseinfo_window.h"
 #include "checkin_window.h"
 #include "client_selection_window.h"
 #include "date_edit.h"
+#include "function_codes.h"
 #include "tenancy_window_fixture.h"
 
 #include <QComboBox>
@@ -74,4 +76,25 @@ TEST_F(CheckinWindowTest, BoxesLeftRecomputeAndRefuse) {
     click(w, "btnConfirm");
     EXPECT_EQ(prompt.lastText(), "客户名称不能为空!");
     EXPECT_EQ(count("select count(*) from client_into"), 0);
+}
+
+TEST_F(CheckinWindowTest, APaymentMethodAddedOnTheSpotComesBackChosen) {
+    RoomContext room;
+    room.id = 101;
+    TfrmRz w(*dm, prompt, room);
+    w.show();
+    int code = 0;
+    whenShown<TfrmBaseinfo>([&](TfrmBaseinfo& editor) {
+        code = dm->session().functionCode;
+        click(editor, "btnAdd");
+        type(editor, "field_code", "信用卡");
+        click(editor, "btnSave");
+        editor.close();
+    });
+    click(w, "btnAddMethod");
+    EXPECT_EQ(code, functions::ChargeTypes);
+    auto* method = find<QComboBox>(w, "sflx_type");
+    EXPECT_EQ(method->count(), 3);
+    EXPECT_EQ(method->currentText(), "信用卡");
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('|').toStdString();
 }

@@ -9,6 +9,8 @@ namespace {
 struct CheckoutPrintTest : GuiTest {
     // A check-out of the sample room with these amounts; its tf id.
     qint64 checkOut(double rentDue) {
+        // The sample's room takes an id a new database gives its starter lists.
+        db().exec("delete from baseinfo where flag in (13,305)");
         addRentedRoom(db());
         tenancy::CheckoutRequest r;
         r.room = {10, "A#101", "东区"};

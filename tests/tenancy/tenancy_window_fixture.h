@@ -23,6 +23,8 @@ struct TenancyWindowTest : GuiTest {
         db().exec("insert into baseinfo(id,flag,name,expand2,expand4) values"
                   "(201,2,'张三','110101199003071234','13800000001'),"
                   "(202,2,'李四','110101198001011234','13900000002')");
+        // In place of the payment methods a new database brings.
+        db().exec("delete from baseinfo where flag=305");
         db().exec("insert into baseinfo(id,flag,code) values(31,305,'现金'),(32,305,'转账')");
         db().exec("update cs set mrjz=0");
         dm->readCsSettings();

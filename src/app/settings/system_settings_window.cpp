@@ -23,6 +23,8 @@
 
 namespace {
 
+const QString kSavedLoginAgain = QStringLiteral("设置成功,请重新登录本系统!");
+
 const char* const kSettlementHint =
     "（为-1表示什么时候入住就什么时候结算收费，为零则表示月底结算费用， "
     "输入结算时间范围是0－28号）";
@@ -233,9 +235,17 @@ void TfrmSystem2::save() {
     const SettingsSaveResult r = saveBasicSettings(dm_, collect());
     for (const QString& failure : r.iniFailures)
         prompt_.warning(failure);
-    prompt_.show(r.outcome);
-    if (!r.outcome)
+    if (!r.outcome) {
+        prompt_.show(r.outcome);
         return;
+    }
+    if (loginAfterSave_) {
+        prompt_.info(kSavedLoginAgain);
+        accept();
+        emit loginRequested();
+        return;
+    }
+    prompt_.show(r.outcome);
     accept();
     emit quitRequested();
 }

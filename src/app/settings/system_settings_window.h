@@ -14,16 +14,20 @@ struct BasicSettingsForm;
 
 // TfrmSystem2 "基本设置(这里的设置很重要)": the cs row, the names of fields.ini
 // and the switches of login.ini on four pages. A successful save asks the
-// program to end (quitRequested) so that every setting takes effect at the
-// next start.
+// program to end (quitRequested), or on a new installation to go on to the
+// login (loginRequested), so that every setting takes effect at the next
+// start or session.
 class TfrmSystem2 : public QDialog {
     Q_OBJECT
 public:
     TfrmSystem2(TDM& dm, Prompt& prompt, QWidget* parent = nullptr);
     QTabWidget* pages() const { return pages_; }
+    // A save then asks for the login again (loginRequested) instead of the end.
+    void setLoginAfterSave(bool on) { loginAfterSave_ = on; }
 
 signals:
     void quitRequested();
+    void loginRequested();
 
 private:
     QWidget* buildBasicPage();
@@ -60,4 +64,5 @@ private:
     QPushButton* recompute_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QCheckBox* iszc_ = nullptr;
+    bool loginAfterSave_ = false;
 };

@@ -25,6 +25,7 @@
 #include "expiry_notice_window.h"
 #include "fee_windows.h"
 #include "function_codes.h"
+#include "function_scope.h"
 #include "home_page.h"
 #include "journal_window.h"
 #include "login_service.h"
@@ -228,8 +229,12 @@ void TfrmMain::registerWindows() {
                      [this] { TfrmSfTf1::open(dm_, prompt_, files_, this); });
     d.registerWindow(functions::CheckinCorrection, [this] { TfrmRz1::open(dm_, prompt_, this); });
     d.registerWindow(functions::Collection, [this] { TfrmSf::open(dm_, prompt_, files_, this); });
-    d.registerWindow(functions::MonthlyReading,
-                     [this] { TfrmOperation::open(dm_, prompt_, files_, this); });
+    d.registerWindow(functions::MonthlyReading, [this] {
+        TfrmOperation::open(dm_, prompt_, files_, this, [this](QWidget* parent) {
+            const FunctionScope scope(dm_.session(), functions::BatchReading);
+            TfrmOperation2::open(dm_, prompt_, files_, parent);
+        });
+    });
     d.registerWindow(functions::ChargeCorrection,
                      [this] { TfrmSf1::open(dm_, prompt_, files_, this); });
     d.registerWindow(functions::SmsNotices, [this] { TfrmDx::open(dm_, prompt_, this); });
@@ -288,6 +293,14 @@ void TfrmMain::openSmsPlatform() {
 void TfrmMain::openBasicSettings() {
     auto* w = new TfrmSystem2(dm_, prompt_, this);
     connect(w, &TfrmSystem2::quitRequested, qApp, &QApplication::quit, Qt::QueuedConnection);
+    showModal(w);
+}
+
+void TfrmMain::openFirstStartSettings() {
+    auto* w = new TfrmSystem2(dm_, prompt_, this);
+    w->setLoginAfterSave(true);
+    connect(w, &TfrmSystem2::loginRequested, this, &TfrmMain::loginAgainRequested,
+            Qt::QueuedConnection);
     showModal(w);
 }
 

@@ -36,8 +36,16 @@ public:
     QLabel* backupStatus() const { return backupStatus_; }
     // TfrmSystem2; a save there ends the program.
     void openBasicSettings();
+    // TfrmSystem2 as a new installation shows it after the login: a save
+    // there asks for a new session (loginAgainRequested) instead of an end.
+    void openFirstStartSettings();
     // Shows a dialog modally and centred with the given caption.
     void showModal(class QDialog* dialog, const QString& caption = {});
+
+signals:
+    // The settings just saved take effect in a new session: the caller makes
+    // the data module and the main window again and shows the login.
+    void loginAgainRequested();
 
 protected:
     void closeEvent(class QCloseEvent* event) override;

@@ -100,8 +100,12 @@ QWidget* TfrmSf::buildInputBox() {
     box->addDate(QStringLiteral("enddate"), QStringLiteral("续租合同结束："));
     box->addEditor(QStringLiteral("fwzj_new"), QStringLiteral("续租月租金："),
                    new MoneyEdit(prompt_, box));
-    box->addEditor(QStringLiteral("qfday"), QStringLiteral("欠费天数："),
-                   new NumberEdit(prompt_, box));
+    auto* arrears = new NumberEdit(prompt_, box);
+    box->addEditor(QStringLiteral("qfday"), QStringLiteral("欠费天数："), arrears);
+    connect(arrears, &QLineEdit::editingFinished, this, [this, arrears] {
+        if (arrears->holdsNumber())
+            arrearsLeft();
+    });
     box->addWide(QStringLiteral("memo"), QStringLiteral("收费备注："), new QLineEdit(box));
     form_->addInput(box);
     return box;
@@ -250,8 +254,18 @@ void TfrmSf::edit() {
 }
 
 void TfrmSf::save() {
-    const Outcome o = collection::saveBill(*dm_.db(), dm_.session(), dm_.clock(), dm_.settings(),
-                                           editingId_, fields_.values());
+    post(collection::saveBill);
+}
+
+// Leaving the days in arrears posts the bill at its total.
+void TfrmSf::arrearsLeft() {
+    if (form_->editing())
+        post(collection::saveBillAtTotal);
+}
+
+void TfrmSf::post(const BillSave& saveBill) {
+    const Outcome o = saveBill(*dm_.db(), dm_.session(), dm_.clock(), dm_.settings(), editingId_,
+                               fields_.values());
     if (!o) {
         prompt_.warning(o.message);
         return;

@@ -6,12 +6,15 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QVariantMap>
 #include <memory>
 #include <optional>
 
 class BillFeeBox;
 class BuildingStrip;
+class Clock;
 class DataGrid;
+class Database;
 class FileDialogs;
 class GridLayoutKeeper;
 class GridQuery;
@@ -21,6 +24,9 @@ class QPushButton;
 class QueryModel;
 class RecordForm;
 class TDM;
+struct Outcome;
+struct Session;
+struct Settings;
 
 // "租户交钱": the unpaid bills, their corrections before payment, the
 // collection and the charge sheets.
@@ -53,6 +59,10 @@ private:
 
     void edit();
     void save();
+    void arrearsLeft();
+    using BillSave = Outcome (*)(Database&, const Session&, const Clock&, const Settings&, qint64,
+                                 QVariantMap);
+    void post(const BillSave& saveBill);
     void cancel();
     void remove();
     void collect();

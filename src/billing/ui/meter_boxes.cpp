@@ -38,8 +38,12 @@ MeterBoxes::MeterBoxes(Prompt& prompt, const FieldNames& names, QWidget* parent)
         boxes.usageLabel = new QLabel(name + QStringLiteral("用量："), this);
         boxes.usage = new NumberEdit(prompt, this);
         boxes.usage->setObjectName(QStringLiteral("usage_") + c.reading);
-        connect(boxes.replaced, &QCheckBox::toggled, this,
-                [this, &boxes](bool on) { showUsage(boxes, on); });
+        connect(boxes.replaced, &QCheckBox::toggled, this, [this, &boxes](bool on) {
+            showUsage(boxes, on);
+            emit readingsChanged();
+        });
+        for (NumberEdit* typed : {boxes.current, boxes.usage})
+            connect(typed, &QLineEdit::textEdited, this, &MeterBoxes::readingsChanged);
         grid->addWidget(new QLabel(name + QStringLiteral("前刻度："), this), line, 0);
         grid->addWidget(boxes.previous, line, 1);
         grid->addWidget(new QLabel(name + QStringLiteral("现刻度："), this), line, 2);

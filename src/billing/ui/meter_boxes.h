@@ -17,6 +17,7 @@ struct FieldNames;
 // shown, current reading typed, and for a replaced meter ("换表") the usage
 // typed instead, its box shown only while the meter is marked replaced.
 class MeterBoxes final : public QWidget {
+    Q_OBJECT
 public:
     MeterBoxes(Prompt& prompt, const FieldNames& names, QWidget* parent = nullptr);
 
@@ -29,6 +30,10 @@ public:
     // After a save or a cancel the usage boxes go out of sight again.
     void hideUsages();
     QWidget* firstReading() const;
+
+signals:
+    // The operator typed a reading or usage, or marked a meter replaced.
+    void readingsChanged();
 
 private:
     struct Meter {

@@ -65,8 +65,10 @@ QSpinBox* spin(QWidget* parent, const char* name, int from, int to) {
 
 } // namespace
 
-TfrmOperation::TfrmOperation(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent)
-    : QDialog(parent), dm_(dm), prompt_(prompt), files_(files) {
+TfrmOperation::TfrmOperation(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent,
+                             BatchReadingOpener batchReading)
+    : QDialog(parent), dm_(dm), prompt_(prompt), files_(files),
+      batchReading_(std::move(batchReading)) {
     ListFrame frame(*this, kFormName, settlement::kTitle);
     form_ = frame.form();
     frame.addRow(buildSearch());
@@ -142,11 +144,37 @@ QWidget* TfrmOperation::buildInputBox() {
     grid->setColumnStretch(3, 1);
 
     meters_ = new MeterBoxes(prompt_, dm_.settings().fields, box);
+    connect(meters_, &MeterBoxes::readingsChanged, this, &TfrmOperation::previewAmounts);
     auto* column = new QVBoxLayout(box);
     column->addLayout(grid);
     column->addWidget(meters_);
+    column->addWidget(buildAmounts());
     column->addStretch(1);
     form_->addInput(box);
+    return box;
+}
+
+// The bill's total and its parts, worked out again as the readings are typed.
+QWidget* TfrmOperation::buildAmounts() {
+    auto* box = new QGroupBox(QStringLiteral("本次费用"), this);
+    box->setObjectName(QStringLiteral("amountsBox"));
+    auto* grid = new QGridLayout(box);
+    const std::pair<const char*, const char*> shown[] = {{"rent", "房租："},
+                                                         {"fees", "各项费用："},
+                                                         {"utilities", "水电费用："},
+                                                         {"previousBalance", "上次结余："},
+                                                         {"total", "总计："}};
+    int cell = 0;
+    for (const auto& [name, caption] : shown) {
+        auto* amount = new QLineEdit(box);
+        amount->setObjectName(QStringLiteral("amount_") + QLatin1String(name));
+        amount->setAlignment(Qt::AlignRight);
+        makeReadOnlyBox(amount);
+        amounts_.insert(QLatin1String(name), amount);
+        grid->addWidget(new QLabel(QString::fromUtf8(caption), box), cell / 2, (cell % 2) * 2);
+        grid->addWidget(amount, cell / 2, (cell % 2) * 2 + 1);
+        ++cell;
+    }
     return box;
 }
 
@@ -165,6 +193,7 @@ QWidget* TfrmOperation::buildButtons() {
                                                       batch_prints::Kind::Notice, this);
                                }},
                               {"btnNotice", "单个通知单", [this] { printNotice(); }},
+                              {"btnBatchReading", "批量抄表", [this] { openBatchReading(); }},
                               {"btnExport", "导出数据", [this] { grid_->requestExport(); }},
                           },
                           [this] { showHelp(this, help::kSettlement); });
@@ -206,7 +235,8 @@ void TfrmOperation::setupGrid() {
 
 void TfrmOperation::setupMenu() {
     grid_->setPopupMenu(buildPopupMenu(
-        this, {{"actColumns", "自定义显示字段", [this] { layout_->defineColumns(prompt_); }}}));
+        this, {{"actBatchReading", "批量抄表", [this] { openBatchReading(); }},
+               {"actColumns", "自定义显示字段", [this] { layout_->defineColumns(prompt_); }}}));
 }
 
 void TfrmOperation::search() {
@@ -232,6 +262,7 @@ void TfrmOperation::showCurrentRow() {
     } else {
         fields_.clear();
         meters_->clear();
+        showAmounts(std::nullopt);
     }
     meters_->hideUsages();
 }
@@ -239,7 +270,34 @@ void TfrmOperation::showCurrentRow() {
 void TfrmOperation::showBill(const Row& bill) {
     fields_.load(bill);
     meters_->load(bill);
+    showAmounts(settlement::amountsOf(bill));
     setMonth(bill.text(QStringLiteral("cb_year")), bill.text(QStringLiteral("cb_month")));
+}
+
+void TfrmOperation::showAmounts(const std::optional<settlement::Amounts>& amounts) {
+    const std::pair<const char*, Money settlement::Amounts::*> parts[] = {
+        {"rent", &settlement::Amounts::rent},
+        {"fees", &settlement::Amounts::fees},
+        {"utilities", &settlement::Amounts::utilities},
+        {"previousBalance", &settlement::Amounts::previousBalance},
+        {"total", &settlement::Amounts::total}};
+    for (const auto& [name, part] : parts)
+        amounts_.value(QLatin1String(name))
+            ->setText(amounts ? ((*amounts).*part).toString() : QString());
+}
+
+// Readings that give no bill yet (a box that is no number, a reading below
+// the previous one) leave the amounts empty until they do.
+void TfrmOperation::previewAmounts() {
+    if (!form_->editing() || draft_.value(QStringLiteral("fw_id")).toLongLong() == 0)
+        return;
+    if (!meters_->holdNumbers()) {
+        showAmounts(std::nullopt);
+        return;
+    }
+    const settlement::Preview p =
+        settlement::preview(*dm_.db(), dm_.session(), dm_.settings(), draft_, meters_->readings());
+    showAmounts(p.outcome ? std::optional(p.amounts) : std::nullopt);
 }
 
 void TfrmOperation::setMonth(const QString& year, const QString& month) {
@@ -254,7 +312,8 @@ QString TfrmOperation::month() const {
            QStringLiteral("%1").arg(month_->value(), 2, 10, QLatin1Char('0'));
 }
 
-void TfrmOperation::open(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent) {
-    TfrmOperation window(dm, prompt, files, parent);
+void TfrmOperation::open(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent,
+                         BatchReadingOpener batchReading) {
+    TfrmOperation window(dm, prompt, files, parent, std::move(batchReading));
     execCentred(window, parent);
 }

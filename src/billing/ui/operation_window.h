@@ -3,9 +3,11 @@
 #include "bill_engine.h"
 #include "field_set.h"
 #include "row.h"
+#include "settlement.h"
 
 #include <QDialog>
 #include <QHash>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,10 +31,16 @@ class TDM;
 class TfrmOperation : public QDialog {
     Q_OBJECT
 public:
-    TfrmOperation(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent = nullptr);
+    // Opens batch meter reading over the window; none given answers that the
+    // function is missing.
+    using BatchReadingOpener = std::function<void(QWidget* parent)>;
+
+    TfrmOperation(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent = nullptr,
+                  BatchReadingOpener batchReading = {});
     ~TfrmOperation() override;
 
-    static void open(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent);
+    static void open(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent,
+                     BatchReadingOpener batchReading = {});
 
     void search();
     void showAll();
@@ -40,6 +48,7 @@ public:
 private:
     QWidget* buildSearch();
     QWidget* buildInputBox();
+    QWidget* buildAmounts();
     QWidget* buildButtons();
     void setupGrid();
     void setupMenu();
@@ -48,6 +57,8 @@ private:
     void showBill(const Row& bill);
     void setMonth(const QString& year, const QString& month);
     QString month() const;
+    void showAmounts(const std::optional<settlement::Amounts>& amounts);
+    void previewAmounts();
 
     void add();
     void pickRoom();
@@ -59,10 +70,12 @@ private:
     void remove();
     void lockAll();
     void printNotice();
+    void openBatchReading();
 
     TDM& dm_;
     Prompt& prompt_;
     FileDialogs& files_;
+    BatchReadingOpener batchReading_;
     RecordForm* form_ = nullptr;
     DataGrid* grid_ = nullptr;
     QueryModel* model_ = nullptr;
@@ -74,7 +87,9 @@ private:
     QHash<QString, QPushButton*> buttons_;
     QLineEdit* searchRoom_ = nullptr;
     QLineEdit* searchClient_ = nullptr;
-    billing::BillRow draft_; // the new reading, as prefilled for its room and month
+    QHash<QString, QLineEdit*> amounts_;
+    billing::BillRow draft_;  // the reading being typed, as prefilled for its room and month
+    billing::BillRow stored_; // the bill being edited, as saved
     bool adding_ = false;
     qint64 editingId_ = 0;
     bool settingFields_ = false; // no prefill while the window fills its own boxes

@@ -4,6 +4,7 @@
 #include "collection.h"
 #include "collection_prints.h"
 #include "data_grid.h"
+#include "function_codes.h"
 #include "grid_reload.h"
 #include "meter_boxes.h"
 #include "print_actions.h"
@@ -28,8 +29,10 @@ void TfrmOperation::add() {
     adding_ = true;
     editingId_ = 0;
     draft_.clear();
+    stored_.clear();
     fields_.clear();
     meters_->clear();
+    showAmounts(std::nullopt);
     const QDate today = dm_.clock().today();
     setMonth(QString::number(today.year()), QString::number(today.month()));
     form_->enterEdit();
@@ -49,28 +52,39 @@ void TfrmOperation::pickRoom() {
     prefillRoom();
 }
 
+// A bill being edited goes back to its own values in its own month and is
+// read as a new reading of the room in any other.
 void TfrmOperation::prefillRoom() {
-    if (settingFields_ || !adding_)
+    if (settingFields_ || (!adding_ && editingId_ == 0))
         return;
     const qint64 roomId = draft_.value(QStringLiteral("fw_id")).toLongLong();
     if (roomId == 0)
         return;
-    const settlement::Prefilled prefilled =
-        settlement::newReading(*dm_.db(), dm_.settings(), dm_.clock(), roomId, month());
-    if (!prefilled.outcome) {
-        prompt_.warning(prefilled.outcome.message);
-        clearRoom();
-        return;
+    if (editingId_ != 0 && month() == stored_.value(QStringLiteral("thismonth")).toString()) {
+        draft_ = stored_;
+    } else if (const settlement::Prefilled p =
+                   settlement::newReading(*dm_.db(), dm_.settings(), dm_.clock(), roomId, month());
+               p.outcome) {
+        draft_ = p.bill;
+    } else {
+        prompt_.warning(p.outcome.message);
+        // A bill being edited keeps its room; only a new reading loses it.
+        if (editingId_ == 0) {
+            clearRoom();
+            return;
+        }
+        draft_ = stored_;
     }
-    draft_ = prefilled.bill;
     fields_.load(draft_.toMap());
     meters_->load(billing::rowOf(draft_));
+    previewAmounts();
 }
 
 void TfrmOperation::clearRoom() {
     draft_.clear();
     fields_.clear();
     meters_->clear();
+    showAmounts(std::nullopt);
 }
 
 void TfrmOperation::edit() {
@@ -81,12 +95,12 @@ void TfrmOperation::edit() {
     }
     adding_ = false;
     editingId_ = bill->integer(kId);
+    stored_ = settlement::billOf(*bill);
+    draft_ = stored_;
     showBill(*bill);
     form_->enterEdit();
-    // A saved reading keeps its room and month: only the readings change.
+    // A saved reading keeps its room; its month may change.
     buttons_.value(QStringLiteral("btnPick"))->setEnabled(false);
-    year_->setEnabled(false);
-    month_->setEnabled(false);
     meters_->firstReading()->setFocus();
 }
 
@@ -102,7 +116,7 @@ void TfrmOperation::save() {
                                     meters_->readings());
     } else {
         saved = settlement::saveEdit(*dm_.db(), dm_.session(), dm_.clock(), dm_.settings(),
-                                     editingId_, meters_->readings());
+                                     editingId_, meters_->readings(), month());
     }
     if (!saved.outcome) {
         prompt_.warning(saved.outcome.message);
@@ -114,11 +128,10 @@ void TfrmOperation::save() {
 
 void TfrmOperation::cancel() {
     form_->leaveEdit();
-    year_->setEnabled(true);
-    month_->setEnabled(true);
     adding_ = false;
     editingId_ = 0;
     draft_.clear();
+    stored_.clear();
     showCurrentRow();
 }
 
@@ -157,4 +170,14 @@ void TfrmOperation::printNotice() {
     }
     previewPrint(dm_, prompt_, files_, this,
                  collection_prints::noticeRequest(dm_, bill->integer(kId)));
+}
+
+void TfrmOperation::openBatchReading() {
+    if (!batchReading_) {
+        prompt_.warning(functions::kNoFunction);
+        return;
+    }
+    batchReading_(this);
+    // The run may have made bills of any room.
+    showAll();
 }

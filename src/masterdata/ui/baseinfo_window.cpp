@@ -283,9 +283,9 @@ void TfrmBaseinfo::setupMenu() {
     form_->setPopupMenu(menu_, buttons_.value(QStringLiteral("btnAdd")));
 }
 
-void openBaseinfoWindow(TDM& dm, Prompt& prompt, QWidget* parent, TfrmBaseinfo::Options options) {
+qint64 openBaseinfoWindow(TDM& dm, Prompt& prompt, QWidget* parent, TfrmBaseinfo::Options options) {
     if (!kindOf(dm.session().functionCode) || !dm.db())
-        return;
+        return 0;
     TfrmBaseinfo window(dm, prompt, parent, std::move(options));
     window.adjustSize();
     const QScreen* screen = parent ? parent->screen() : window.screen();
@@ -297,20 +297,22 @@ void openBaseinfoWindow(TDM& dm, Prompt& prompt, QWidget* parent, TfrmBaseinfo::
         window.move(r.topLeft());
     }
     window.exec();
+    return window.lastSavedId();
 }
 
-void openBaseinfoWindowFor(TDM& dm, Prompt& prompt, QWidget* parent, int code,
-                           TfrmBaseinfo::Options options) {
+qint64 openBaseinfoWindowFor(TDM& dm, Prompt& prompt, QWidget* parent, int code,
+                             TfrmBaseinfo::Options options) {
     const Kind* kind = kindOf(code);
     if (!kind)
-        return;
+        return 0;
     Session& s = dm.session();
     const Session caller = s;
     s.previousFunctionCode = caller.functionCode;
     s.functionCode = code;
     s.functionTitle = kind->title; // what the log records for the changes made here
-    openBaseinfoWindow(dm, prompt, parent, std::move(options));
+    const qint64 saved = openBaseinfoWindow(dm, prompt, parent, std::move(options));
     s.functionCode = caller.functionCode;
     s.previousFunctionCode = caller.previousFunctionCode;
     s.functionTitle = caller.functionTitle;
+    return saved;
 }

@@ -48,6 +48,8 @@ public:
     ~TfrmBaseinfo() override;
 
     int code() const { return code_; }
+    // The record saved last in the window, 0 before any.
+    qint64 lastSavedId() const { return lastSaved_; }
     void setPrintHook(PrintHook print) { options_.print = std::move(print); }
     void setRoomChooser(RoomChooser chooser) { chooseRoom_ = std::move(chooser); }
     // Runs the page's query again.
@@ -106,16 +108,19 @@ private:
     DateEdit* searchFrom_ = nullptr;
     DateEdit* searchTo_ = nullptr;
     qint64 editingId_ = 0;
+    qint64 lastSaved_ = 0;
     bool restored_ = false;
 };
 
 // The dispatcher's entry: opens the editor for the current function code,
-// modal and centred, and returns when it is closed.
-void openBaseinfoWindow(TDM& dm, Prompt& prompt, QWidget* parent,
-                        TfrmBaseinfo::Options options = {});
+// modal and centred, and returns when it is closed with the id of the record
+// saved there last (0 for none).
+qint64 openBaseinfoWindow(TDM& dm, Prompt& prompt, QWidget* parent,
+                          TfrmBaseinfo::Options options = {});
 
 // For windows that open the editor themselves (the financial journal with a
-// document number, a room's reservations): the function code and title are
-// those of `code` while the editor is open and the caller's again afterwards.
-void openBaseinfoWindowFor(TDM& dm, Prompt& prompt, QWidget* parent, int code,
-                           TfrmBaseinfo::Options options = {});
+// document number, a room's reservations, a new entry for a choice box): the
+// function code and title are those of `code` while the editor is open and the
+// caller's again afterwards.
+qint64 openBaseinfoWindowFor(TDM& dm, Prompt& prompt, QWidget* parent, int code,
+                             TfrmBaseinfo::Options options = {});

@@ -135,6 +135,7 @@ void TfrmBaseinfo::save() {
         prompt_.show(saved.outcome);
         return;
     }
+    lastSaved_ = saved.id;
     form_->leaveEdit();
     refresh();
     select(saved.id);

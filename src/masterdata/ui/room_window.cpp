@@ -5,6 +5,8 @@
 #include "building_strip.h"
 #include "clock.h"
 #include "data_grid.h"
+#include "entry_add_button.h"
+#include "function_codes.h"
 #include "grid_export.h"
 #include "grid_layout_keeper.h"
 #include "list_completer.h"
@@ -73,6 +75,7 @@ void TfrmFw::build(ListFrame& frame) {
     setupGrid();
     setupMenu();
     frame.finish(buttons_);
+    form_->setEscapeCheck([this] { return mayDiscardTyping(); });
     // Floats over the list while a room's bill is being settled.
     settlingPanel_ = new QLabel(QStringLiteral("费用结算中，请等待......"), this);
     settlingPanel_->setObjectName(QStringLiteral("settlingPanel"));
@@ -165,14 +168,16 @@ QWidget* TfrmFw::buildInputBox() {
     building_->setObjectName(QStringLiteral("field_expand7"));
     fields_.add(QStringLiteral("expand7"), building_);
     connect(building_, &QComboBox::activated, this, &TfrmFw::buildingLeft);
-    place(QStringLiteral("楼栋号："), building_);
+    place(QStringLiteral("楼栋号："),
+          withAddButton(building_, QStringLiteral("btnAddBuilding"), functions::Buildings));
     place(QStringLiteral("房号："), lineField(QStringLiteral("code")));
     place(QStringLiteral("内部编码："), lineField(QStringLiteral("dxze")));
     place(QStringLiteral("面积："), numberField(QStringLiteral("expand1"), false));
     roomType_ = new QComboBox(this);
     roomType_->setObjectName(QStringLiteral("field_expand8"));
     fields_.add(QStringLiteral("expand8"), roomType_);
-    place(QStringLiteral("房屋类型："), roomType_);
+    place(QStringLiteral("房屋类型："),
+          withAddButton(roomType_, QStringLiteral("btnAddRoomType"), functions::RoomTypes));
     auto* rent = new QWidget(this);
     auto* rentRow = new QHBoxLayout(rent);
     rentRow->setContentsMargins(0, 0, 0, 0);
@@ -203,6 +208,24 @@ QWidget* TfrmFw::buildInputBox() {
     outer->addStretch(1);
     form_->addInput(box);
     return box;
+}
+
+// A choice box with the button that adds an entry to its list in the base
+// data and comes back with it chosen.
+QWidget* TfrmFw::withAddButton(QComboBox* box, const QString& name, int code) {
+    auto* cell = new QWidget(this);
+    auto* row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(box, 1);
+    QPushButton* add = makeEntryAddButton(dm_, prompt_, this, code, [this, box](qint64 id) {
+        if (box == building_)
+            chooseAddedBuilding(id);
+        else
+            chooseAddedType(id);
+    });
+    add->setObjectName(name);
+    row->addWidget(add);
+    return cell;
 }
 
 QWidget* TfrmFw::buildFees() {

@@ -72,6 +72,11 @@ private:
     void setupMenu();
     void applySwitches();
     void reloadChoices();
+    // The lists reloaded with these entries chosen again.
+    void reloadChoices(const QString& building, const QVariant& type);
+    QWidget* withAddButton(QComboBox* box, const QString& name, int code);
+    void chooseAddedBuilding(qint64 id);
+    void chooseAddedType(qint64 id);
     QLineEdit* lineField(const QString& column);
     QWidget* numberField(const QString& column, bool money);
 
@@ -107,6 +112,9 @@ private:
     void showCurrentRow();
     void select(qint64 id);
     bool numbersAreNumbers();
+    // What a save would write: the boxes and the rent steps.
+    QVariantMap typedValues() const;
+    bool mayDiscardTyping();
     RoomContext context() const;
 
     TDM& dm_;
@@ -134,6 +142,7 @@ private:
     QList<QWidget*> multipliers_;
     QList<QCheckBox*> equipmentBoxes_;
     QVariantMap newRoomValues_; // the columns a new room starts with that no box shows
+    QVariantMap valuesAtStart_; // typedValues() when editing began
     RentSteps steps_;
     qint64 editingId_ = 0;
     std::unique_ptr<GridLayoutKeeper> layout_;

@@ -21,6 +21,12 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace {
+
+const QString kDiscardQuestion = QStringLiteral("是否放弃正在输入的房屋信息?");
+
+} // namespace
+
 RoomFilter TfrmFw::searchFilter() const {
     RoomFilter f;
     f.mode = RoomFilter::Mode::Search;
@@ -113,6 +119,7 @@ void TfrmFw::add() {
     steps_ = {};
     editingId_ = 0;
     form_->enterEdit();
+    valuesAtStart_ = typedValues();
     if (QWidget* code = fields_.editor(QStringLiteral("code")))
         code->setFocus(Qt::OtherFocusReason);
 }
@@ -124,22 +131,29 @@ void TfrmFw::edit() {
         prompt_.show(o);
         return;
     }
-    const QString building = building_->currentText();
-    const QVariant type = roomType_->currentData();
-    reloadChoices();
-    building_->setCurrentText(building);
-    roomType_->setCurrentIndex(roomType_->findData(type));
+    reloadChoices(building_->currentText(), roomType_->currentData());
     newRoomValues_.clear();
     editingId_ = id;
     form_->enterEdit();
+    valuesAtStart_ = typedValues();
+}
+
+QVariantMap TfrmFw::typedValues() const {
+    QVariantMap values = fields_.values();
+    values.insert(rent_steps::toValues(steps_));
+    return values;
+}
+
+// Esc would throw away what was typed; asked only when something was.
+bool TfrmFw::mayDiscardTyping() {
+    return typedValues() == valuesAtStart_ || prompt_.ask(kDiscardQuestion);
 }
 
 void TfrmFw::save() {
     if (!numbersAreNumbers())
         return;
     QVariantMap values = newRoomValues_;
-    values.insert(fields_.values());
-    values.insert(rent_steps::toValues(steps_));
+    values.insert(typedValues());
     const RoomSaved saved = records_.save(dm_.session(), editingId_, values);
     if (!saved.outcome) {
         prompt_.show(saved.outcome);
@@ -171,6 +185,31 @@ void TfrmFw::remove() {
         return;
     }
     runQuery(searchFilter());
+}
+
+void TfrmFw::reloadChoices(const QString& building, const QVariant& type) {
+    reloadChoices();
+    building_->setCurrentIndex(building_->findText(building));
+    roomType_->setCurrentIndex(roomType_->findData(type));
+}
+
+void TfrmFw::chooseAddedBuilding(qint64 id) {
+    QString building;
+    try {
+        building = dm_.db()
+                       ->scalar(QStringLiteral("select expand4 from baseinfo where flag=16 and "
+                                               "id=?"),
+                                {id})
+                       .toString();
+    } catch (const DbError& e) {
+        prompt_.show(databaseFailure(e));
+    }
+    reloadChoices(building, roomType_->currentData());
+    buildingLeft();
+}
+
+void TfrmFw::chooseAddedType(qint64 id) {
+    reloadChoices(building_->currentText(), id);
 }
 
 void TfrmFw::buildingLeft() {

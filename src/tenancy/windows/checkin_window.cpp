@@ -3,6 +3,8 @@
 #include "client_selection_window.h"
 #include "date_edit.h"
 #include "enter_navigator.h"
+#include "entry_add_button.h"
+#include "function_codes.h"
 #include "guards.h"
 #include "modal.h"
 #include "number_edit.h"
@@ -201,7 +203,17 @@ QGroupBox* TfrmRz::buildPaymentBox() {
     method->setObjectName(QStringLiteral("sflx_type"));
     fillPaymentMethods(method);
     fields_.add(QStringLiteral("sflx_type"), method);
-    form->addRow(QStringLiteral("收费方式："), method);
+    auto* methodRow = new QHBoxLayout;
+    methodRow->addWidget(method, 1);
+    QPushButton* addMethod =
+        makeEntryAddButton(dm_, prompt_, this, functions::ChargeTypes, [this, method](qint64 id) {
+            method->clear();
+            fillPaymentMethods(method);
+            method->setCurrentIndex(method->findData(id));
+        });
+    addMethod->setObjectName(QStringLiteral("btnAddMethod"));
+    methodRow->addWidget(addMethod);
+    form->addRow(QStringLiteral("收费方式："), methodRow);
     auto* collected = new DateEdit(dm_.clock(), this);
     collected->setObjectName(QStringLiteral("kdrq"));
     fields_.add(QStringLiteral("kdrq"), collected);
