@@ -48,10 +48,9 @@ int init(const QString& dir, QTextStream& out) {
     return 0;
 }
 
-int housekeeping(const QString& dir, QTextStream& out, QTextStream& err) {
+int housekeeping(const QString& dir, Clock& clock, QTextStream& out, QTextStream& err) {
     if (!databaseIsThere(dir, err))
         return 2;
-    SystemClock clock;
     TDM dm(dir, clock);
     if (Outcome o = dm.connect(); !o) {
         err << o.message << "\n";
@@ -166,7 +165,7 @@ const std::vector<CliCommand>& commands() {
         {"init", "  init                 创建数据文件夹(数据库、login.ini、fields.ini)",
          [](CliRun& r) { return init(r.dir, r.out); }},
         {"housekeeping", "  housekeeping         执行登录时的数据整理，并输出首页的四个计数",
-         [](CliRun& r) { return housekeeping(r.dir, r.out, r.err); }},
+         [](CliRun& r) { return housekeeping(r.dir, r.clock, r.out, r.err); }},
         {"backup",
          "  backup --to FILE     把数据库备份到 FILE(扩展名为 .jbk，不覆盖已有文件)\n"
          "  backup --to DIR/     备份到文件夹 DIR 中，文件名带日期和时间\n"
@@ -213,7 +212,8 @@ QString usageText() {
     for (const CliCommand& c : commands())
         text += c.usage + QLatin1Char('\n');
     text += QStringLiteral("操作数据的命令以操作员 --operator CODE(默认 system)的身份执行，"
-                           "密码取自环境变量 LUANQISHE_PASSWORD。\n");
+                           "密码取自环境变量 LUANQISHE_PASSWORD；\n"
+                           "--today yyyy-MM-dd 以该日期作为当天(补录以前的业务)。\n");
     return text;
 }
 
@@ -232,7 +232,9 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err) {
                args.indexOf(QStringLiteral("--data")) >= 0
                    ? args.value(args.indexOf(QStringLiteral("--data")) + 1)
                    : QString(),
-               out, err};
+               out,
+               err,
+               {}};
     if (command.isEmpty() || command == QLatin1String("--help") || run.dir.isEmpty()) {
         (command.isEmpty() || command == QLatin1String("--help") ? out : err) << usageText();
         return command == QLatin1String("--help") ? 0 : 1;
@@ -242,6 +244,8 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "未知命令: " << command << "\n" << usageText();
         return 1;
     }
+    if (!takeOperatorDay(run))
+        return 2;
     // init and demo make their folder, and so does a move from the server.
     const bool makesFolder = command == QLatin1String("init") || command == QLatin1String("demo") ||
                              (command == QLatin1String("migrate") && migrateMakesFolder(run));
