@@ -5,6 +5,7 @@
 
 #include "cli_batch_collect.h"
 #include "cli_batch_read.h"
+#include "cli_bill_changes.h"
 #include "cli_browse.h"
 #include "cli_bulk_audit.h"
 #include "cli_checkout.h"
@@ -179,9 +180,12 @@ const std::vector<CliCommand>& commands() {
         {"checkout", QString::fromUtf8(kCheckoutUsage), checkoutCommand},
         {"collect",
          "  collect (--bill ID | --room CODE [--month yyyyMM]) --amount X [--date yyyy-MM-dd]\n"
-         "          [--method 收费方式] [--memo TEXT]  "
-         "租户交钱：收取一张抄表收费单，输出收费后的单据",
+         "          [--method 收费方式] [--memo TEXT] [--new-rent X]  "
+         "租户交钱：收取一张抄表收费单，输出收费后的单据\n"
+         "                       (--new-rent 续租月租金，0 为不续租)",
          collectCommand},
+        {"undo-collection", undoCollectionUsage(), undoCollectionCommand},
+        {"delete-bill", deleteBillUsage(), deleteBillCommand},
         {"fee",
          "  fee --room CODE [--yj X --yj1 X --yj2 X --yj3 X --fwzj X --lsfy X --rsfy X --ydfy X\n"
          "          --mqfy X --dsf X --swf X --field1..6 X --znj X] [--received X]\n"
