@@ -7,8 +7,10 @@
 #include "cli_batch_read.h"
 #include "cli_bill_changes.h"
 #include "cli_browse.h"
+#include "cli_buildings.h"
 #include "cli_bulk_audit.h"
 #include "cli_checkout.h"
+#include "cli_clients.h"
 #include "cli_collect.h"
 #include "cli_consistency.h"
 #include "cli_daily_stats.h"
@@ -19,6 +21,7 @@
 #include "cli_migrate.h"
 #include "cli_print_bills.h"
 #include "cli_receivable.h"
+#include "cli_rooms.h"
 #include "cli_settle.h"
 #include "cli_sms_notices.h"
 
@@ -176,6 +179,9 @@ const std::vector<CliCommand>& commands() {
          "  restore --from FILE  检查备份文件后用它替换数据库(请先关闭程序)；数据在服务器上时\n"
          "                       替换所有电脑共用的数据，服务器上原有的数据先备份到备份文件夹",
          restoreCommand},
+        {"building", buildingUsage(), buildingCommand},
+        {"room", roomUsage(), roomCommand},
+        {"client", clientUsage(), clientCommand},
         {"checkin", checkinUsage(), checkinCommand},
         {"checkout", QString::fromUtf8(kCheckoutUsage), checkoutCommand},
         {"collect",
