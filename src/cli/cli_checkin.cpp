@@ -7,9 +7,14 @@
 #include "money.h"
 #include "new_tenancy.h"
 #include "payment_cycle.h"
+#include "records.h"
+#include "settings.h"
 #include "tdm.h"
 
 #include <QDate>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -119,79 +124,145 @@ void merge(QVariantMap& into, const QVariant& values) {
         into.insert(it.key(), it.value());
 }
 
-// The options applied in the window's order, each followed by the rule its
-// box runs when it is left. An empty text: every option was taken.
-QString fillIn(const CliRun& run, Database& db, const tenancy::Checkin& checkin, QVariantMap& t) {
-    const Parsed who = client(db, run);
-    if (!who.refusal.isEmpty())
-        return who.refusal;
-    merge(t, who.value);
+// Each step below is a box of the window in its tab order: the option's value
+// put in, then the rule the box runs when it is left. A step gives the refusal
+// of its option, or an empty text.
+struct Form {
+    const CliRun& run;
+    Database& db;
+    const Settings& settings;
+    const tenancy::Checkin& checkin;
+    QVariantMap& t;
+};
 
-    const Parsed start = dateOption(run, QStringLiteral("--start"));
-    const Parsed end = dateOption(run, QStringLiteral("--end"));
+QString takeClient(const Form& f) {
+    const Parsed who = client(f.db, f.run);
+    if (who.refusal.isEmpty())
+        merge(f.t, who.value);
+    return who.refusal;
+}
+
+QString takeContractDates(const Form& f) {
+    const Parsed start = dateOption(f.run, QStringLiteral("--start"));
+    const Parsed end = dateOption(f.run, QStringLiteral("--end"));
     for (const Parsed* p : {&start, &end})
         if (!p->refusal.isEmpty())
             return p->refusal;
     if (!start.value.isNull()) {
-        t.insert(QStringLiteral("startdate"), start.value);
-        t.insert(QStringLiteral("enddate"), tenancy::proposedEnd(start.value.toDate()));
+        f.t.insert(QStringLiteral("startdate"), start.value);
+        f.t.insert(QStringLiteral("enddate"), tenancy::proposedEnd(start.value.toDate()));
     }
     if (!end.value.isNull())
-        t.insert(QStringLiteral("enddate"), end.value);
-    if (run.has(QStringLiteral("--payday"))) {
-        const auto day = tenancy::paydayFromText(run.option(QStringLiteral("--payday")));
-        if (!day)
-            return guards::kNotANumber;
-        t.insert(QStringLiteral("jfdate"), *day);
-    }
-    checkin.recompute(t);
+        f.t.insert(QStringLiteral("enddate"), end.value);
+    if (!start.value.isNull() || !end.value.isNull())
+        f.checkin.recompute(f.t);
+    return {};
+}
 
-    if (run.has(QStringLiteral("--cycle"))) {
-        const QString cycle = run.option(QStringLiteral("--cycle"));
-        if (!billing::cycleTexts().contains(cycle))
-            return QStringLiteral("收费类型不正确: %1 (可选: %2)")
-                .arg(cycle, billing::cycleTexts().join(QLatin1Char('/')));
-        t.insert(QStringLiteral("jzlx"), cycle);
-        checkin.cycleChanged(t);
-    }
-    const Parsed read = readings(run.option(QStringLiteral("--readings")));
-    if (!read.refusal.isEmpty())
-        return read.refusal;
-    merge(t, read.value);
+QString takeCycle(const Form& f) {
+    if (!f.run.has(QStringLiteral("--cycle")))
+        return {};
+    const QString cycle = f.run.option(QStringLiteral("--cycle"));
+    if (!billing::cycleTexts().contains(cycle))
+        return QStringLiteral("收费类型不正确: %1 (可选: %2)")
+            .arg(cycle, billing::cycleTexts().join(QLatin1Char('/')));
+    f.t.insert(QStringLiteral("jzlx"), cycle);
+    f.checkin.cycleChanged(f.t);
+    return {};
+}
 
-    bool amountGiven = false;
-    for (int i = 1; i <= 5; ++i) {
-        const QString option =
-            i <= 4 ? QStringLiteral("--deposit%1").arg(i) : QStringLiteral("--rent");
-        const Parsed amount = amountOption(run, option);
+QString takePayday(const Form& f) {
+    if (!f.run.has(QStringLiteral("--payday")))
+        return {};
+    const auto day = tenancy::paydayFromText(f.run.option(QStringLiteral("--payday")));
+    if (!day)
+        return guards::kNotANumber;
+    f.t.insert(QStringLiteral("jfdate"), *day);
+    f.checkin.recompute(f.t);
+    return {};
+}
+
+QString takePaidUntil(const Form& f) {
+    const Parsed until = dateOption(f.run, QStringLiteral("--paid-until"));
+    if (!until.value.isNull())
+        f.t.insert(QStringLiteral("zjyxq_zx"), until.value);
+    return until.refusal;
+}
+
+QString takeReadings(const Form& f) {
+    const Parsed read = readings(f.run.option(QStringLiteral("--readings")));
+    if (read.refusal.isEmpty())
+        merge(f.t, read.value);
+    return read.refusal;
+}
+
+// The fee items, the deposits and the rent charged: column and option.
+std::vector<std::pair<QString, QString>> amountBoxes() {
+    std::vector<std::pair<QString, QString>> boxes;
+    for (const QString& fee : billing::checkinFeeColumns())
+        boxes.emplace_back(fee, QStringLiteral("--") + fee);
+    for (int i = 1; i <= 4; ++i)
+        boxes.emplace_back(QStringLiteral("yj%1").arg(i), QStringLiteral("--deposit%1").arg(i));
+    boxes.emplace_back(QStringLiteral("yjfy"), QStringLiteral("--rent"));
+    return boxes;
+}
+
+bool isFeeItem(const QString& column) {
+    return billing::checkinFeeColumns().end() != std::find(billing::checkinFeeColumns().begin(),
+                                                           billing::checkinFeeColumns().end(),
+                                                           column);
+}
+
+QString takeAmounts(const Form& f) {
+    bool given = false;
+    for (const auto& [column, option] : amountBoxes()) {
+        const Parsed amount = amountOption(f.run, option);
         if (!amount.refusal.isEmpty())
             return amount.refusal;
-        if (!amount.value.isNull()) {
-            t.insert(i <= 4 ? QStringLiteral("yj%1").arg(i) : QStringLiteral("yjfy"), amount.value);
-            amountGiven = true;
-        }
+        if (amount.value.isNull())
+            continue;
+        // The window hides these boxes when fee items go with the utilities.
+        if (f.settings.login.fyxSf && isFeeItem(column))
+            return QStringLiteral("费用项目随水电一起收取,入住时不收: ") + option;
+        f.t.insert(column, amount.value);
+        given = true;
     }
-    if (amountGiven)
-        checkin.amountsChanged(t);
-    const Parsed received = amountOption(run, QStringLiteral("--received"));
-    if (!received.refusal.isEmpty())
-        return received.refusal;
-    if (!received.value.isNull()) {
-        t.insert(QStringLiteral("hj"), received.value);
-        tenancy::Checkin::receivedChanged(t);
-    }
+    if (given)
+        f.checkin.amountsChanged(f.t);
+    return {};
+}
 
-    const Parsed method = paymentMethod(db, run.option(QStringLiteral("--method")));
-    const Parsed collected = dateOption(run, QStringLiteral("--date"));
+QString takeReceived(const Form& f) {
+    const Parsed received = amountOption(f.run, QStringLiteral("--received"));
+    if (!received.value.isNull()) {
+        f.t.insert(QStringLiteral("hj"), received.value);
+        tenancy::Checkin::receivedChanged(f.t);
+    }
+    return received.refusal;
+}
+
+QString takePayment(const Form& f) {
+    const Parsed method = paymentMethod(f.db, f.run.option(QStringLiteral("--method")));
+    const Parsed collected = dateOption(f.run, QStringLiteral("--date"));
     for (const Parsed* p : {&method, &collected})
         if (!p->refusal.isEmpty())
             return p->refusal;
     if (!method.value.isNull())
-        t.insert(QStringLiteral("sflx_type"), method.value);
+        f.t.insert(QStringLiteral("sflx_type"), method.value);
     if (!collected.value.isNull())
-        t.insert(QStringLiteral("kdrq"), collected.value);
-    if (run.has(QStringLiteral("--memo")))
-        t.insert(QStringLiteral("memo"), run.option(QStringLiteral("--memo")));
+        f.t.insert(QStringLiteral("kdrq"), collected.value);
+    if (f.run.has(QStringLiteral("--memo")))
+        f.t.insert(QStringLiteral("memo"), f.run.option(QStringLiteral("--memo")));
+    return {};
+}
+
+// The options applied in the window's tab order, so that a check-in made
+// either way stores the same amounts. An empty text: every option was taken.
+QString fillIn(const Form& form) {
+    for (auto step : {takeClient, takeContractDates, takeCycle, takePayday, takePaidUntil,
+                      takeReadings, takeAmounts, takeReceived, takePayment})
+        if (QString refusal = step(form); !refusal.isEmpty())
+            return refusal;
     return {};
 }
 
@@ -205,9 +276,12 @@ QString checkinUsage() {
         "合同开始/结束日期(结束缺省为开始一年后减一天)\n"
         "                       --cycle 月交租|季度交租|… 收费类型  --payday N "
         "每月结算时间(-1..31)\n"
-        "                       --deposit1..--deposit4 押金  --rent 入住收取租金  --received "
-        "入住实收金额\n"
-        "                       --readings 热水,冷水,电,煤气 初始刻度  --method 收费方式\n"
+        "                       --paid-until yyyy-MM-dd 入住收租截止日期\n"
+        "                       --readings 热水,冷水,电,煤气 初始刻度\n"
+        "                       --rzds --rzqt --field1..--field6 费用项目  --deposit1..--deposit4 "
+        "押金\n"
+        "                       --rent 入住收取租金  --received 入住实收金额  --method "
+        "收费方式\n"
         "                       --date yyyy-MM-dd 财务收费日期  --memo TEXT 详细说明");
 }
 
@@ -221,7 +295,7 @@ int checkinCommand(CliRun& run) {
         return refuse(run, room.refusal);
     const tenancy::Checkin checkin(db, dm->settings(), dm->session(), dm->clock());
     QVariantMap t = checkin.open(room.value.toLongLong());
-    if (const QString refusal = fillIn(run, db, checkin, t); !refusal.isEmpty())
+    if (const QString refusal = fillIn({run, db, dm->settings(), checkin, t}); !refusal.isEmpty())
         return refuse(run, refusal);
     if (const Outcome o = checkin.confirm(t); !o)
         return refuse(run, o.message);

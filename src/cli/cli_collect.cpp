@@ -62,7 +62,36 @@ std::optional<QVariant> paymentMethod(Database& db, const QString& name) {
     return id;
 }
 
+// `--new-rent X`: the renewal rent typed into the bill before it is paid;
+// 0 takes back a renewal rent typed before. Empty without the option, none
+// when X is no amount.
+std::optional<QVariantMap> renewalEdits(const CliRun& run) {
+    if (!run.has(QStringLiteral("--new-rent")))
+        return QVariantMap();
+    const QString text = run.option(QStringLiteral("--new-rent"));
+    const std::optional<Money> rent = Money::parse(text);
+    if (!rent || text.trimmed().isEmpty())
+        return std::nullopt;
+    return QVariantMap{{QStringLiteral("fwzj_new"), QVariant::fromValue(*rent)}};
+}
+
 } // namespace
+
+Outcome collectWithRenewal(TDM& dm, qint64 billId, const QVariantMap& renewal,
+                           const collection::Payment& payment) {
+    Database& db = *dm.db();
+    Transaction tx(db);
+    if (!renewal.isEmpty())
+        if (const Outcome saved =
+                collection::saveBill(db, dm.session(), dm.clock(), dm.settings(), billId, renewal);
+            !saved)
+            return saved;
+    const Outcome done =
+        collection::collect(db, dm.session(), dm.clock(), dm.settings(), billId, payment);
+    if (done)
+        tx.commit();
+    return done;
+}
 
 int collectCommand(CliRun& run) {
     const std::optional<Money> amount = Money::parse(run.option(QStringLiteral("--amount")));
@@ -72,6 +101,9 @@ int collectCommand(CliRun& run) {
     const QDate date = QDate::fromString(dateText, QStringLiteral("yyyy-MM-dd"));
     if (!dateText.isEmpty() && !date.isValid())
         return refuse(run, kBadDate);
+    const std::optional<QVariantMap> renewal = renewalEdits(run);
+    if (!renewal)
+        return refuse(run, guards::kNotANumber);
     std::unique_ptr<TDM> dm = openSignedIn(run);
     if (!dm)
         return 2;
@@ -84,11 +116,9 @@ int collectCommand(CliRun& run) {
     const std::optional<QVariant> method = paymentMethod(db, methodName);
     if (!method)
         return refuse(run, QStringLiteral("没有该收费方式: ") + methodName);
-    const Outcome done =
-        collection::collect(db, dm->session(), dm->clock(), dm->settings(), bill.id,
-                            {*amount, date.isValid() ? date : dm->clock().today(), *method,
-                             run.option(QStringLiteral("--memo"))});
-    if (!done)
+    const collection::Payment payment{*amount, date.isValid() ? date : dm->clock().today(), *method,
+                                      run.option(QStringLiteral("--memo"))};
+    if (const Outcome done = collectWithRenewal(*dm, bill.id, *renewal, payment); !done)
         return refuse(run, done.message);
     printJsonRow(run.out, *db.selectOne(QStringLiteral("select * from cb where id=?"), {bill.id}));
     return 0;

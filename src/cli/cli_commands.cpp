@@ -5,9 +5,12 @@
 
 #include "cli_batch_collect.h"
 #include "cli_batch_read.h"
+#include "cli_bill_changes.h"
 #include "cli_browse.h"
+#include "cli_buildings.h"
 #include "cli_bulk_audit.h"
 #include "cli_checkout.h"
+#include "cli_clients.h"
 #include "cli_collect.h"
 #include "cli_consistency.h"
 #include "cli_daily_stats.h"
@@ -18,6 +21,7 @@
 #include "cli_migrate.h"
 #include "cli_print_bills.h"
 #include "cli_receivable.h"
+#include "cli_rooms.h"
 #include "cli_settle.h"
 #include "cli_sms_notices.h"
 
@@ -48,10 +52,9 @@ int init(const QString& dir, QTextStream& out) {
     return 0;
 }
 
-int housekeeping(const QString& dir, QTextStream& out, QTextStream& err) {
+int housekeeping(const QString& dir, Clock& clock, QTextStream& out, QTextStream& err) {
     if (!databaseIsThere(dir, err))
         return 2;
-    SystemClock clock;
     TDM dm(dir, clock);
     if (Outcome o = dm.connect(); !o) {
         err << o.message << "\n";
@@ -166,7 +169,7 @@ const std::vector<CliCommand>& commands() {
         {"init", "  init                 创建数据文件夹(数据库、login.ini、fields.ini)",
          [](CliRun& r) { return init(r.dir, r.out); }},
         {"housekeeping", "  housekeeping         执行登录时的数据整理，并输出首页的四个计数",
-         [](CliRun& r) { return housekeeping(r.dir, r.out, r.err); }},
+         [](CliRun& r) { return housekeeping(r.dir, r.clock, r.out, r.err); }},
         {"backup",
          "  backup --to FILE     把数据库备份到 FILE(扩展名为 .jbk，不覆盖已有文件)\n"
          "  backup --to DIR/     备份到文件夹 DIR 中，文件名带日期和时间\n"
@@ -176,13 +179,19 @@ const std::vector<CliCommand>& commands() {
          "  restore --from FILE  检查备份文件后用它替换数据库(请先关闭程序)；数据在服务器上时\n"
          "                       替换所有电脑共用的数据，服务器上原有的数据先备份到备份文件夹",
          restoreCommand},
+        {"building", buildingUsage(), buildingCommand},
+        {"room", roomUsage(), roomCommand},
+        {"client", clientUsage(), clientCommand},
         {"checkin", checkinUsage(), checkinCommand},
         {"checkout", QString::fromUtf8(kCheckoutUsage), checkoutCommand},
         {"collect",
          "  collect (--bill ID | --room CODE [--month yyyyMM]) --amount X [--date yyyy-MM-dd]\n"
-         "          [--method 收费方式] [--memo TEXT]  "
-         "租户交钱：收取一张抄表收费单，输出收费后的单据",
+         "          [--method 收费方式] [--memo TEXT] [--new-rent X]  "
+         "租户交钱：收取一张抄表收费单，输出收费后的单据\n"
+         "                       (--new-rent 续租月租金，0 为不续租)",
          collectCommand},
+        {"undo-collection", undoCollectionUsage(), undoCollectionCommand},
+        {"delete-bill", deleteBillUsage(), deleteBillCommand},
         {"fee",
          "  fee --room CODE [--yj X --yj1 X --yj2 X --yj3 X --fwzj X --lsfy X --rsfy X --ydfy X\n"
          "          --mqfy X --dsf X --swf X --field1..6 X --znj X] [--received X]\n"
@@ -213,7 +222,8 @@ QString usageText() {
     for (const CliCommand& c : commands())
         text += c.usage + QLatin1Char('\n');
     text += QStringLiteral("操作数据的命令以操作员 --operator CODE(默认 system)的身份执行，"
-                           "密码取自环境变量 LUANQISHE_PASSWORD。\n");
+                           "密码取自环境变量 LUANQISHE_PASSWORD；\n"
+                           "--today yyyy-MM-dd 以该日期作为当天(补录以前的业务)。\n");
     return text;
 }
 
@@ -232,7 +242,9 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err) {
                args.indexOf(QStringLiteral("--data")) >= 0
                    ? args.value(args.indexOf(QStringLiteral("--data")) + 1)
                    : QString(),
-               out, err};
+               out,
+               err,
+               {}};
     if (command.isEmpty() || command == QLatin1String("--help") || run.dir.isEmpty()) {
         (command.isEmpty() || command == QLatin1String("--help") ? out : err) << usageText();
         return command == QLatin1String("--help") ? 0 : 1;
@@ -242,6 +254,8 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "未知命令: " << command << "\n" << usageText();
         return 1;
     }
+    if (!takeOperatorDay(run))
+        return 2;
     // init and demo make their folder, and so does a move from the server.
     const bool makesFolder = command == QLatin1String("init") || command == QLatin1String("demo") ||
                              (command == QLatin1String("migrate") && migrateMakesFolder(run));

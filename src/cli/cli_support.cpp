@@ -1,6 +1,5 @@
 #include "cli_support.h"
 
-#include "clock.h"
 #include "login_service.h"
 #include "row.h"
 #include "server_address.h"
@@ -12,6 +11,24 @@
 #include <QJsonObject>
 #include <cstdio>
 #include <unistd.h>
+
+QDateTime OperatorClock::now() const {
+    const QDateTime real = QDateTime::currentDateTime();
+    return day_.isValid() ? QDateTime(day_, real.time()) : real;
+}
+
+bool takeOperatorDay(CliRun& run) {
+    if (!run.has(QStringLiteral("--today")))
+        return true;
+    const QString text = run.option(QStringLiteral("--today"));
+    const QDate day = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid()) {
+        refuse(run, QStringLiteral("日期格式不正确,请输入yyyy-MM-dd: --today ") + text);
+        return false;
+    }
+    run.clock.setDay(day);
+    return true;
+}
 
 QString CliRun::option(const QString& name) const {
     const int i = args.indexOf(name);
@@ -47,8 +64,7 @@ bool databaseIsThere(const QString& dir, QTextStream& err) {
 std::unique_ptr<TDM> openSignedIn(CliRun& run) {
     if (!databaseIsThere(run.dir, run.err))
         return nullptr;
-    static SystemClock clock;
-    auto dm = std::make_unique<TDM>(run.dir, clock);
+    auto dm = std::make_unique<TDM>(run.dir, run.clock);
     if (Outcome o = dm->connect(); !o) {
         refuse(run, o.message);
         return nullptr;

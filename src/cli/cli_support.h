@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clock.h"
 #include "outcome.h"
 
 #include <QStringList>
@@ -11,12 +12,25 @@
 class Row;
 class TDM;
 
-// One run of a command: its arguments, the data folder and the two streams.
+// The clock of a run: the real one, or the operator's day given with
+// `--today` for work entered after the fact; the time of day stays the real one.
+class OperatorClock final : public Clock {
+public:
+    QDateTime now() const override;
+    void setDay(QDate day) { day_ = day; }
+
+private:
+    QDate day_;
+};
+
+// One run of a command: its arguments, the data folder, the two streams and
+// the clock every service of the run is given.
 struct CliRun {
     QStringList args;
     QString dir;
     QTextStream& out;
     QTextStream& err;
+    OperatorClock clock{};
 
     // The value after `name`; empty when the option is absent.
     QString option(const QString& name) const;
@@ -29,6 +43,10 @@ struct CliCommand {
     QString usage;
     std::function<int(CliRun&)> run;
 };
+
+// Takes `--today yyyy-MM-dd` into the run's clock; false after printing the
+// refusal of a date that is none.
+bool takeOperatorDay(CliRun& run);
 
 // False, with the reason on err, when the folder holds no fw.db and its
 // login.ini names no database server.
