@@ -121,8 +121,9 @@ struct Payment {
 };
 
 // Takes the payment: the bill closed with the amount, the balance it leaves
-// and the operator; the room's paid-up date, balance, utilities date and (on
-// renewal) rent; the tenancy's payday. All or nothing, logged.
+// and the operator; the room's balance, utilities date and (on renewal) rent;
+// the room's paid-up date and the tenancy's payday only when the bill's period
+// ends later than the room is paid up. All or nothing, logged.
 Outcome collect(Database& db, const Session& s, const Clock& clock, const Settings& settings,
                 qint64 billId, const Payment& payment);
 
