@@ -219,6 +219,10 @@ Money balanceAfter(Money receivable, Money received) {
     return receivable - received;
 }
 
+QString balanceChangedMessage(Money balanceNow) {
+    return QStringLiteral("该房号的结余已被其他操作改为%1，请核对!").arg(balanceNow.toString());
+}
+
 int paydayAfter(const QDate& paidUntil) {
     return paidUntil.day() < 29 ? paidUntil.day() : 0;
 }

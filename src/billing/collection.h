@@ -86,6 +86,9 @@ std::optional<BillPeriod> billPeriod(const QDate& start, const QDate& end);
 // What a payment leaves owing: the receivable less the amount received
 // (negative: paid in advance).
 Money balanceAfter(Money receivable, Money received);
+// A document started from a room's balance that another desk has moved since
+// stops with this, naming the balance the room has now.
+QString balanceChangedMessage(Money balanceNow);
 // The tenancy's payday after a payment up to `paidUntil`: its day, with the
 // 29th to the 31st meaning the month's end (0).
 int paydayAfter(const QDate& paidUntil);
