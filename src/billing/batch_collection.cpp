@@ -44,12 +44,13 @@ bool closeBill(Database& db, const Session& s, const QDate& today, qint64 billId
                    {today, s.operatorName, billId}) > 0;
 }
 
-// A bill without a period end (a tenant paying by the day) keeps the room's
-// paid-up date as it is.
+// The paid-up date moves only forward, as with a single collection; a bill
+// without a period end (a tenant paying by the day) leaves it as it is.
 void settleRoom(Database& db, qint64 roomId, const QDate& paidUntil) {
     if (paidUntil.isValid())
-        db.exec(QStringLiteral("update baseinfo set zjyxq=?,yskye=0 where flag=4 and id=?"),
-                {paidUntil, roomId});
+        db.exec(QStringLiteral("update baseinfo set yskye=0,zjyxq=case when zjyxq is null or "
+                               "zjyxq<? then ? else zjyxq end where flag=4 and id=?"),
+                {paidUntil, paidUntil, roomId});
     else
         db.exec(QStringLiteral("update baseinfo set yskye=0 where flag=4 and id=?"), {roomId});
 }

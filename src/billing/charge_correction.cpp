@@ -85,12 +85,27 @@ QVariantMap correctedValues(const Row& bill, const QVariantMap& edits, const Set
     return values;
 }
 
-// Whether no bill of the room and client is of a later month.
-bool isLatest(Database& db, const Row& bill) {
-    const QVariant latest =
-        db.scalar(QStringLiteral("select max(thismonth) from cb where fw_code=? and lxr=?"),
-                  {bill.text(QStringLiteral("fw_code")), bill.text(QStringLiteral("lxr"))});
-    return latest.toString() == bill.text(QStringLiteral("thismonth"));
+// Takes back what a bill's collection did to the room's paid-up date: the
+// date the room's other collected bills of the client reach, else the bill's
+// reading date. Only a bill with rent whose period end is the room's date
+// holds it; a later collection's date stays.
+void restorePaidUntil(Database& db, const Row& bill) {
+    const QDate billUntil = bill.date(QStringLiteral("zjyxq"));
+    const qint64 roomId = bill.integer(QStringLiteral("fw_id"));
+    if (bill.money(QStringLiteral("fwzj")) <= Money() || !billUntil.isValid())
+        return;
+    const QDate roomUntil = Row::parseDate(
+        db.scalar(QStringLiteral("select zjyxq from baseinfo where flag=4 and id=?"), {roomId}));
+    if (roomUntil != billUntil)
+        return;
+    QDate before = Row::parseDate(db.scalar(
+        QStringLiteral("select max(zjyxq) from cb where isover=1 and fw_id=? and lxr=? and id<>?"),
+        {roomId, bill.text(QStringLiteral("lxr")), bill.integer(QStringLiteral("id"))}));
+    if (!before.isValid())
+        before = bill.date(QStringLiteral("cbdatetime"));
+    if (before.isValid() && before < billUntil)
+        db.exec(QStringLiteral("update baseinfo set zjyxq=? where flag=4 and id=?"),
+                {before, roomId});
 }
 
 // Reads the bill again inside the writing transaction and checks it there.
@@ -174,11 +189,7 @@ Outcome deleteBill(Database& db, const Session& s, const Clock& clock, qint64 bi
         if (!c.outcome)
             return c.outcome;
         const Row& bill = *c.bill;
-        const QDate readingDate = bill.date(QStringLiteral("cbdatetime"));
-        if (bill.money(QStringLiteral("fwzj")) > Money() && readingDate.isValid() &&
-            isLatest(db, bill))
-            db.exec(QStringLiteral("update baseinfo set zjyxq=? where flag=4 and id=?"),
-                    {readingDate, bill.integer(QStringLiteral("fw_id"))});
+        restorePaidUntil(db, bill);
         recordlog::write(db, s, clock, recordlog::kDeleted, bill.text(QStringLiteral("fw_code")),
                          bill.text(QStringLiteral("lxr")));
         recordlog::removeWhere(db, QStringLiteral("cb"), QStringLiteral("id=?"), {billId});
@@ -195,6 +206,7 @@ Outcome undoCollection(Database& db, const Session& s, const Clock& clock, qint6
         const Checked c = checkedBill(db, s, billId, Action::Undo);
         if (!c.outcome)
             return c.outcome;
+        restorePaidUntil(db, *c.bill);
         db.exec(QStringLiteral("update cb set isover=0 where id=?"), {billId});
         recordlog::write(db, s, clock, recordlog::kChanged, c.bill->text(QStringLiteral("fw_code")),
                          c.bill->text(QStringLiteral("lxr")));

@@ -31,11 +31,12 @@ Outcome check(const Session& s, const Row* bill, Action action);
 // amount, the balance it leaves, the period, the remark. Logged.
 Outcome saveBill(Database& db, const Session& s, const Clock& clock, const Settings& settings,
                  qint64 billId, QVariantMap edits);
-// Deletes the bill; when it carried rent and was the tenant's latest, the
-// room is paid up to the bill's reading date again.
+// Deletes the bill; when its collection holds the room's paid-up date, the
+// room is paid up as it was before it: as far as the tenant's other collected
+// bills reach, else to the bill's reading date.
 Outcome deleteBill(Database& db, const Session& s, const Clock& clock, qint64 billId);
-// "取消收费": the bill returns to the collection window; what the collection
-// wrote to the room and the tenancy stays.
+// "取消收费": the bill returns to the collection window; the room's paid-up
+// date goes back as for deleteBill, the rest the collection wrote stays.
 Outcome undoCollection(Database& db, const Session& s, const Clock& clock, qint64 billId);
 
 // The reading columns "修改水电刻度" changes: current, previous and usage of

@@ -110,11 +110,13 @@ struct RoomAfterPayment {
     QVariant rent; // expand5, on renewal
 };
 
-RoomAfterPayment roomAfterPayment(const Row& bill, const QDate& roomPaidUntil, Money balance,
-                                  bool qxcb) {
+RoomAfterPayment roomAfterPayment(const Row& bill, const QDate& roomPaidUntil, Money balance) {
     RoomAfterPayment room{balance, {}, {}, {}};
+    // Only forward: an older bill collected after a newer one (another desk,
+    // or a utilities-only bill of a tenant paying half a year ahead) would
+    // otherwise show a paid-up tenant as behind.
     const QDate paidUntil = bill.date(QStringLiteral("zjyxq"));
-    if (paidUntil.isValid() && (!qxcb || paidUntil > roomPaidUntil))
+    if (paidUntil.isValid() && (!roomPaidUntil.isValid() || paidUntil > roomPaidUntil))
         room.paidUntil = paidUntil;
     const QDate utilitiesUntil = bill.date(QStringLiteral("zjyxq_sd"));
     if (utilitiesUntil.isValid())
@@ -216,6 +218,10 @@ std::optional<BillPeriod> billPeriod(const QDate& start, const QDate& end) {
 
 Money balanceAfter(Money receivable, Money received) {
     return receivable - received;
+}
+
+QString balanceChangedMessage(Money balanceNow) {
+    return QStringLiteral("该房号的结余已被其他操作改为%1，请核对!").arg(balanceNow.toString());
 }
 
 int paydayAfter(const QDate& paidUntil) {
@@ -357,9 +363,8 @@ Outcome checkPayable(const std::optional<Row>& bill) {
 }
 
 // Writes one payment; returns the room's paid-up date it leaves.
-QDate takePayment(Database& db, const Session& s, const Clock& clock, const Settings& settings,
-                  const Row& bill, const QDate& roomPaidUntil, const Payment& payment,
-                  recordlog::LogBatch& log) {
+QDate takePayment(Database& db, const Session& s, const Clock& clock, const Row& bill,
+                  const QDate& roomPaidUntil, const Payment& payment, recordlog::LogBatch& log) {
     const qint64 billId = bill.integer(QStringLiteral("id"));
     const qint64 roomId = bill.integer(QStringLiteral("fw_id"));
     // The balance is judged against the receivable: after an undone
@@ -369,22 +374,23 @@ QDate takePayment(Database& db, const Session& s, const Clock& clock, const Sett
             {payment.received.yuan(), balance.yuan(),
              payment.date.isValid() ? payment.date : clock.today(), payment.method, payment.memo,
              s.operatorName, true, util::chineseMoney(payment.received), billId});
-    const RoomAfterPayment room =
-        roomAfterPayment(bill, roomPaidUntil, balance, settings.login.qxcb);
+    const RoomAfterPayment room = roomAfterPayment(bill, roomPaidUntil, balance);
     db.exec(kRoomPaid,
             {room.balance.yuan(), room.paidUntil, room.utilitiesUntil, room.rent, roomId});
-    const QDate paidUntil = bill.date(QStringLiteral("zjyxq"));
-    if (paidUntil.isValid())
-        db.exec(kTenancyPayday, {paydayAfter(paidUntil), roomId});
     log.add(recordlog::kChanged, bill.text(QStringLiteral("fw_code")).trimmed(),
             bill.text(QStringLiteral("lxr")));
-    return room.paidUntil.isNull() ? roomPaidUntil : paidUntil;
+    if (room.paidUntil.isNull())
+        return roomPaidUntil;
+    // The payday follows the room's paid-up day, so only a date that moved moves it.
+    const QDate paidUntil = bill.date(QStringLiteral("zjyxq"));
+    db.exec(kTenancyPayday, {paydayAfter(paidUntil), roomId});
+    return paidUntil;
 }
 
 } // namespace
 
-Outcome collect(Database& db, const Session& s, const Clock& clock, const Settings& settings,
-                qint64 billId, const Payment& payment) {
+Outcome collect(Database& db, const Session& s, const Clock& clock, const Settings&, qint64 billId,
+                const Payment& payment) {
     if (Outcome o = guards::mayOperateData(s); !o)
         return o;
     try {
@@ -397,7 +403,7 @@ Outcome collect(Database& db, const Session& s, const Clock& clock, const Settin
         if (!room)
             return Outcome::failure(kRoomGone);
         recordlog::LogBatch log(db, s, clock);
-        takePayment(db, s, clock, settings, *bill, room->date(1), payment, log);
+        takePayment(db, s, clock, *bill, room->date(1), payment, log);
         log.flush();
         tx.commit();
         return Outcome::success();
@@ -406,7 +412,7 @@ Outcome collect(Database& db, const Session& s, const Clock& clock, const Settin
     }
 }
 
-Outcome collectMany(Database& db, const Session& s, const Clock& clock, const Settings& settings,
+Outcome collectMany(Database& db, const Session& s, const Clock& clock, const Settings&,
                     const std::vector<BillPayment>& payments) {
     if (Outcome o = guards::mayOperateData(s); !o)
         return o;
@@ -443,8 +449,8 @@ Outcome collectMany(Database& db, const Session& s, const Clock& clock, const Se
                     (found ? found->text(QStringLiteral("fw_code")) + QStringLiteral(": ")
                            : QString()) +
                     o.message);
-            rooms.insert(roomId, takePayment(db, s, clock, settings, *found, rooms.value(roomId),
-                                             p.payment, log));
+            rooms.insert(roomId,
+                         takePayment(db, s, clock, *found, rooms.value(roomId), p.payment, log));
             taken.insert(p.billId);
         }
         log.flush();

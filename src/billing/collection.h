@@ -86,6 +86,9 @@ std::optional<BillPeriod> billPeriod(const QDate& start, const QDate& end);
 // What a payment leaves owing: the receivable less the amount received
 // (negative: paid in advance).
 Money balanceAfter(Money receivable, Money received);
+// A document started from a room's balance that another desk has moved since
+// stops with this, naming the balance the room has now.
+QString balanceChangedMessage(Money balanceNow);
 // The tenancy's payday after a payment up to `paidUntil`: its day, with the
 // 29th to the 31st meaning the month's end (0).
 int paydayAfter(const QDate& paidUntil);
@@ -125,8 +128,9 @@ struct Payment {
 };
 
 // Takes the payment: the bill closed with the amount, the balance it leaves
-// and the operator; the room's paid-up date, balance, utilities date and (on
-// renewal) rent; the tenancy's payday. All or nothing, logged.
+// and the operator; the room's balance, utilities date and (on renewal) rent;
+// the room's paid-up date and the tenancy's payday only when the bill's period
+// ends later than the room is paid up. All or nothing, logged.
 Outcome collect(Database& db, const Session& s, const Clock& clock, const Settings& settings,
                 qint64 billId, const Payment& payment);
 

@@ -70,11 +70,22 @@ Saved insertDocument(Database& db, const Session& s, const Clock& clock, QVarian
     const std::optional<Row> room = db.selectOne(
         QStringLiteral("select id,code,expand30 from baseinfo where flag=4 and id=?"), {roomId});
     if (!room)
-        return {Outcome::failure(kNoRoom), 0};
+        return {Outcome::failure(kNoRoom), 0, std::nullopt};
+    // Read under the writers' lock: a balance read when the entry opened may
+    // have been moved by another desk since, and writing it back would undo
+    // that desk's document.
     QVariantMap row = newDocument(db, s, clock, roomId);
+    const Money carried = Money::fromYuan(row.value(QStringLiteral("up_yskye")).toDouble());
+    if (values.contains(QStringLiteral("up_yskye")) &&
+        Money::fromYuan(values.value(QStringLiteral("up_yskye")).toDouble()) != carried)
+        return {Outcome::failure(collection::balanceChangedMessage(carried)), 0, carried};
+    values.remove(QStringLiteral("up_yskye"));
     row.insert(editable(values));
     const Money due = amountDue(Row::fromMap(row));
-    const Money received = Money::fromYuan(row.value(QStringLiteral("hj")).toDouble());
+    const Money received = values.contains(QStringLiteral("hj"))
+                               ? Money::fromYuan(row.value(QStringLiteral("hj")).toDouble())
+                               : due;
+    row.insert(QStringLiteral("hj"), received.yuan());
     const Money balance = collection::balanceAfter(due, received);
     const qint64 id = nextId(db, kTable);
     row.insert(QStringLiteral("id"), id);
@@ -88,7 +99,7 @@ Saved insertDocument(Database& db, const Session& s, const Clock& clock, QVarian
                     {kTable, id, true, row, row.value(QStringLiteral("code")).toString(),
                      row.value(QStringLiteral("khname")).toString()});
     tx.commit();
-    return {Outcome::success(), id};
+    return {Outcome::success(), id, std::nullopt};
 }
 
 Saved updateDocument(Database& db, const Session& s, const Clock& clock, qint64 id,
@@ -97,8 +108,10 @@ Saved updateDocument(Database& db, const Session& s, const Clock& clock, qint64 
     const std::optional<Row> document =
         db.selectOne(QStringLiteral("select * from bfy where id=?"), {id});
     if (Outcome o = checkEdit(s, document ? &*document : nullptr); !o)
-        return {o, 0};
+        return {o, 0, std::nullopt};
+    // The balance a document carried in is history; only a new one reads it.
     QVariantMap row = editable(values);
+    row.remove(QStringLiteral("up_yskye"));
     row.insert(
         QStringLiteral("dxze"),
         util::chineseMoney(Money::fromYuan(
@@ -107,7 +120,7 @@ Saved updateDocument(Database& db, const Session& s, const Clock& clock, qint64 
                     {kTable, id, false, row, document->text(QStringLiteral("code")),
                      document->text(QStringLiteral("khname"))});
     tx.commit();
-    return {Outcome::success(), id};
+    return {Outcome::success(), id, std::nullopt};
 }
 
 } // namespace
@@ -174,16 +187,16 @@ QVariantMap newDocument(Database& db, const Session& s, const Clock& clock, qint
 
 Saved save(Database& db, const Session& s, const Clock& clock, qint64 id, QVariantMap values) {
     if (Outcome o = guards::mayOperateData(s); !o)
-        return {o, 0};
+        return {o, 0, std::nullopt};
     if (id == 0 && values.value(QStringLiteral("fw_id")).toLongLong() == 0)
-        return {Outcome::failure(kNoRoom), 0};
+        return {Outcome::failure(kNoRoom), 0, std::nullopt};
     if (Outcome o = normalise(values); !o)
-        return {o, 0};
+        return {o, 0, std::nullopt};
     try {
         return id == 0 ? insertDocument(db, s, clock, values)
                        : updateDocument(db, s, clock, id, values);
     } catch (const DbError& e) {
-        return {Outcome::failure(kFailed + e.message()), 0};
+        return {Outcome::failure(kFailed + e.message()), 0, std::nullopt};
     }
 }
 

@@ -50,10 +50,16 @@ QVariantMap newDocument(Database& db, const Session& s, const Clock& clock, qint
 struct Saved {
     Outcome outcome;
     qint64 id = 0;
+    // Set when a new document was refused because the room's balance is no
+    // longer the one given as `up_yskye`: the balance it has now.
+    std::optional<Money> balanceNow{};
 };
 // id 0 saves a new document: its number, the balance it leaves (what is due
-// less what was received) written to the room. An existing document keeps the
-// room's balance. The received amount in capitals; logged.
+// less what was received) written to the room. The balance carried in is the
+// room's as the save reads it; a given `up_yskye` (what the operator saw) that
+// differs refuses the save. Without `hj` the whole amount due is received. An
+// existing document keeps the room's balance. The received amount in
+// capitals; logged.
 Saved save(Database& db, const Session& s, const Clock& clock, qint64 id, QVariantMap values);
 
 Outcome checkEdit(const Session& s, const Row* document);

@@ -10,10 +10,11 @@
 const char* const kCheckoutUsage =
     "  checkout --room CODE [--readings HOT,COLD,ELEC,GAS] [--rent-due X] [--penalty X]\n"
     "           [--fees F1,..,F8] [--charges HOT,COLD,ELEC,GAS] [--deposits D1,D2,D3,D4]\n"
-    "           [--date yyyy-MM-dd] [--method 收费方式] [--memo TEXT]\n"
+    "           [--date yyyy-MM-dd] [--method 收费方式] [--memo TEXT] [--balance X]\n"
     "                       "
     "退房：现刻度(默认前刻度)、应收房租、违约金、费用项目、水电费(默认按刻度计算)、\n"
-    "                       押金(默认入住时的押金)，写入退房记录并以 JSON 输出";
+    "                       押金(默认入住时的押金)，写入退房记录并以 JSON 输出；\n"
+    "                       给出 --balance 时，房号的结余已不是该值则不退房";
 
 namespace {
 
@@ -95,6 +96,10 @@ bool readRequest(CliRun& run, Database& db, const tenancy::CheckoutBasis& basis,
             bad = bad || !toReading((*readings)[i], r.finals[i]);
     bad = bad || !toAmount(run.option(QStringLiteral("--rent-due")), r.rentDue);
     bad = bad || !toAmount(run.option(QStringLiteral("--penalty")), r.penalty);
+    if (const QString balance = run.option(QStringLiteral("--balance")); !balance.isEmpty()) {
+        r.shownBalance = Money();
+        bad = bad || !toAmount(balance, *r.shownBalance);
+    }
     if (fees)
         bad = bad || !toAmounts(*fees, r.fees);
     if (charges) {

@@ -195,8 +195,10 @@ const std::vector<CliCommand>& commands() {
         {"fee",
          "  fee --room CODE [--yj X --yj1 X --yj2 X --yj3 X --fwzj X --lsfy X --rsfy X --ydfy X\n"
          "          --mqfy X --dsf X --swf X --field1..6 X --znj X] [--received X]\n"
-         "          [--date yyyy-MM-dd] [--method 收费方式] [--memo TEXT]  中途补交费用：\n"
-         "          收取房号的结余及所列费用(实收默认为全部应收)，输出补交费用单据",
+         "          [--balance X] [--date yyyy-MM-dd] [--method 收费方式] [--memo TEXT]\n"
+         "          "
+         "中途补交费用：收取房号的结余及所列费用(实收默认为全部应收)，输出补交费用单据；\n"
+         "          给出 --balance 时，房号的上次结余已不是该值则不保存",
          feeCommand},
         {"settle", settleUsage(), settleCommand},
         {"sms-notices", smsNoticesUsage(), smsNoticesCommand},

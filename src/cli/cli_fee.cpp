@@ -51,19 +51,26 @@ int feeCommand(CliRun& run) {
     if (!room->boolean(QStringLiteral("expand10")))
         return refuse(run, code + QStringLiteral("房号还没出租，不能补交费用，请核对！"));
 
-    QVariantMap document = supplementary_fees::newDocument(db, dm->session(), dm->clock(),
-                                                           room->integer(QStringLiteral("id")));
+    // The balance carried in and the amount due are the service's to read
+    // under its lock; read here they could be stale by the time it writes.
+    QVariantMap document{{QStringLiteral("fw_id"), room->integer(QStringLiteral("id"))}};
     if (!readItems(run, document))
         return refuse(run, guards::kNotANumber);
-    // As in the entry dialog: the whole amount due unless told otherwise.
-    Money received = supplementary_fees::amountDue(Row::fromMap(document));
-    if (const QString text = run.option(QStringLiteral("--received")); !text.isEmpty()) {
+    // As in the entry dialog: the whole amount due unless told otherwise, and
+    // the balance the caller saw checked when given.
+    const struct {
+        const char* option;
+        const char* column;
+    } amounts[] = {{"--received", "hj"}, {"--balance", "up_yskye"}};
+    for (const auto& a : amounts) {
+        const QString text = run.option(QLatin1String(a.option));
+        if (text.isEmpty())
+            continue;
         const std::optional<Money> typed = Money::parse(text);
         if (!typed)
             return refuse(run, guards::kNotANumber);
-        received = *typed;
+        document.insert(QLatin1String(a.column), typed->yuan());
     }
-    document.insert(QStringLiteral("hj"), received.yuan());
     if (date.isValid())
         document.insert(QStringLiteral("expand9"), date);
     document.insert(QStringLiteral("expand20"), run.option(QStringLiteral("--memo")));

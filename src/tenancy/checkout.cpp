@@ -1,6 +1,7 @@
 #include "checkout.h"
 
 #include "clock.h"
+#include "collection.h"
 #include "database.h"
 #include "doc_numbers.h"
 #include "guards.h"
@@ -243,6 +244,10 @@ CheckedOut confirmCheckout(Database& db, const Session& session, const Clock& cl
             return {opened.outcome};
         if (hasUnpaidBill(db, request.room.id))
             return {Outcome::failure(kUnpaidBillRefusal)};
+        // The refund the form showed was worked out from this balance.
+        if (request.shownBalance && *request.shownBalance != opened.basis.balance)
+            return {Outcome::failure(collection::balanceChangedMessage(opened.basis.balance)), 0,
+                    opened.basis.balance};
         const MeterSettlement meters =
             settleMeters(opened.basis, request.finals, settings.login.isSdbl, settings.fields);
         if (!meters.outcome)

@@ -127,6 +127,9 @@ struct CheckoutRequest {
     QDate date;                       // invalid: today
     QVariant method;                  // sflx_type
     QString memo;
+    // The room's balance the form settled against; none: the room's as the
+    // check-out reads it.
+    std::optional<Money> shownBalance;
 };
 
 // The tf row the request makes, without id, dj_h and dxze.
@@ -137,12 +140,14 @@ QVariantMap checkoutRecord(const CheckoutBasis& basis, const CheckoutRequest& re
 struct CheckedOut {
     Outcome outcome;
     qint64 id = 0; // the tf row written
+    // Set when refused because the room's balance is no longer the shown one.
+    std::optional<Money> balanceNow{};
 };
 // Refuses without the data right, for a room without a current tenancy, while
-// the room has an unpaid bill (kUnpaidBillRefusal) and for readings that go
-// backwards; otherwise, in one transaction, ends the tenancy, frees the room,
-// closes its bills, logs, and writes the tf row last. The client is left as
-// it is.
+// the room has an unpaid bill (kUnpaidBillRefusal), for readings that go
+// backwards and when the room's balance is no longer the shown one; otherwise, in one transaction,
+// ends the tenancy, frees the room, closes its bills, logs, and writes the tf row last. The client
+// is left as it is.
 CheckedOut confirmCheckout(Database& db, const Session& s, const Clock& clock,
                            const Settings& settings, const CheckoutRequest& request);
 

@@ -7,6 +7,7 @@
 #include "new_tenancy.h"
 #include "record_log.h"
 #include "room_occupancy.h"
+#include "row.h"
 #include "session.h"
 #include "settings.h"
 #include "util/money_words.h"
@@ -168,6 +169,16 @@ Outcome RoomSwap::write(SwapDraft& d) const {
     for (const DocNumber* n : {&checkoutNo, &checkinNo})
         if (!n->error.isEmpty())
             return Outcome::failure(n->error);
+    // The form read these when it opened; another desk may have moved them
+    // since, and writing the form's copies back would undo that desk's work.
+    d.oldPaidUntil = Row::parseDate(db_.scalar(
+        QStringLiteral("select zjyxq from baseinfo where flag=4 and id=?"), {d.oldRoomId}));
+    d.tenancy.insert(QStringLiteral("zjyxq"),
+                     d.oldPaidUntil.isValid() ? QVariant(d.oldPaidUntil) : QVariant());
+    d.tenancy.insert(
+        QStringLiteral("yskye"),
+        db_.scalar(QStringLiteral("select yskye from baseinfo where flag=4 and id=?"), {newRoomId})
+            .toDouble());
 
     QVariantMap& tf = d.checkout;
     tf.insert(QStringLiteral("id"), nextId(db_, QStringLiteral("tf")));

@@ -121,6 +121,7 @@ TEST_F(CliCollect, FeeCollectsTheBalanceAndTheItemsOfARentedRoom) {
         QString message;
     } refusals[] = {{{"--room", "B#9"}, "没有该房号"},
                     {{"--room", "A#101", "--yj", "x"}, "输入不正确,请输入数值型!"},
+                    {{"--room", "A#101", "--balance", "350"}, "该房号的结余已被其他操作改为0.00"},
                     {{}, "请选择房号！"}};
     for (const auto& c : refusals) {
         const Result refused = cli(c.args, "fee");
@@ -128,6 +129,9 @@ TEST_F(CliCollect, FeeCollectsTheBalanceAndTheItemsOfARentedRoom) {
         EXPECT_TRUE(refused.err.contains(c.message)) << refused.err.toStdString();
     }
     EXPECT_EQ(value("select count(*) from bfy").toInt(), 2);
+    // The balance the caller saw, when it still is the room's.
+    ASSERT_EQ(cli({"--room", "A#101", "--fwzj", "10", "--balance", "0"}, "fee").code, 0);
+    EXPECT_DOUBLE_EQ(value("select yskye from baseinfo where id=100").toDouble(), 0);
 }
 
 } // namespace

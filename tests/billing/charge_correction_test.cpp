@@ -103,14 +103,16 @@ TEST_F(ChargeCorrection, DeletingABillWithoutRentLeavesTheDate) {
     EXPECT_EQ(roomPaidUntil(), "2024-08-05");
 }
 
-TEST_F(ChargeCorrection, UndoKeepsTheAmountsAndTheRoom) {
+// The paid-up date goes back to what it was before the collection; the
+// balance and the amounts stay for the next collection to write again.
+TEST_F(ChargeCorrection, UndoKeepsTheAmountsAndTheBalanceButNotThePaidUpDate) {
     const qint64 id = paidBill("202407");
     const Outcome o = undoCollection(fx.db(), clerk, clock, id);
     EXPECT_EQ(o.message, kUndone);
     const Row undone = bill(id);
     EXPECT_FALSE(undone.boolean("isover"));
     EXPECT_DOUBLE_EQ(undone.number("ssje"), 960);
-    EXPECT_EQ(roomPaidUntil(), "2024-08-05");
+    EXPECT_EQ(roomPaidUntil(), "2024-07-05");
     EXPECT_DOUBLE_EQ(fx.db().scalar("select yskye from baseinfo where id=?", {room}).toDouble(),
                      40);
     EXPECT_EQ(undoCollection(fx.db(), clerk, clock, id).message, collection::kNothingToEdit);

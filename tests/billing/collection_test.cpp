@@ -1,5 +1,6 @@
 #include "bill_engine.h"
 #include "billing_fixture.h"
+#include "charge_correction.h"
 #include "clock.h"
 #include "collection.h"
 #include "fault_injection.h"
@@ -8,6 +9,8 @@
 #include "util/money_words.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace collection;
 
@@ -123,25 +126,27 @@ TEST_F(Collection, AnUnderpaymentComesBackOnTheNextBill) {
     EXPECT_DOUBLE_EQ(next.value("zj").toDouble(), 3100);
 }
 
-TEST_F(Collection, RoomPaidUpDate) {
+// Whatever qxcb says, a collection never moves the room's paid-up date back.
+TEST_F(Collection, RoomPaidUpDateOnlyMovesForward) {
     const struct {
-        bool qxcb;
         QDate room;
         QDate bill;
         QDate expected;
     } cases[] = {
-        {false, {2024, 6, 5}, {2024, 7, 5}, {2024, 7, 5}},
-        {false, {2024, 9, 5}, {2024, 7, 5}, {2024, 7, 5}}, // the bill's date, even earlier
-        {true, {2024, 9, 5}, {2024, 7, 5}, {2024, 9, 5}},  // a later date is kept
-        {true, {2024, 6, 5}, {2024, 7, 5}, {2024, 7, 5}},
+        {{2024, 6, 5}, {2024, 7, 5}, {2024, 7, 5}},
+        {{2024, 9, 5}, {2024, 7, 5}, {2024, 9, 5}}, // a later date is kept
+        {{2024, 7, 5}, {2024, 7, 5}, {2024, 7, 5}},
+        {{}, {2024, 7, 5}, {2024, 7, 5}}, // never paid up yet
     };
-    for (const auto& c : cases) {
-        settings.login.qxcb = c.qxcb;
-        fx.db().exec("update baseinfo set zjyxq=? where id=?", {c.room, room});
-        ASSERT_TRUE(pay(unpaidBill({{"zjyxq", c.bill}}), 1000).ok);
-        EXPECT_EQ(QDate::fromString(roomValue("zjyxq").toString(), Qt::ISODate), c.expected)
-            << c.qxcb << " " << c.room.toString().toStdString();
-    }
+    for (const bool qxcb : {false, true})
+        for (const auto& c : cases) {
+            settings.login.qxcb = qxcb;
+            fx.db().exec("update baseinfo set zjyxq=? where id=?",
+                         {c.room.isValid() ? QVariant(c.room) : QVariant(), room});
+            ASSERT_TRUE(pay(unpaidBill({{"zjyxq", c.bill}}), 1000).ok);
+            EXPECT_EQ(QDate::fromString(roomValue("zjyxq").toString(), Qt::ISODate), c.expected)
+                << qxcb << " " << c.room.toString().toStdString();
+        }
 }
 
 TEST_F(Collection, TenancyPaydayFollowsThePaidUpDay) {
@@ -151,9 +156,72 @@ TEST_F(Collection, TenancyPaydayFollowsThePaidUpDay) {
     } cases[] = {{{2024, 7, 5}, 5},  {{2024, 7, 28}, 28}, {{2024, 7, 29}, 0},
                  {{2024, 7, 30}, 0}, {{2024, 7, 31}, 0},  {{2024, 2, 29}, 0}};
     for (const auto& c : cases) {
+        fx.db().exec("update baseinfo set zjyxq='2024-01-01' where id=?", {room});
         ASSERT_TRUE(pay(unpaidBill({{"zjyxq", c.paidUntil}}), 1000).ok);
         EXPECT_EQ(tenancyValue("jfdate").toInt(), c.payday) << c.paidUntil.toString().toStdString();
     }
+}
+
+// Bills collected out of order on one desk: the room stays paid up to the
+// latest period paid, and taking a collection back (undo or delete) returns
+// the date to what the remaining collections leave.
+TEST_F(Collection, OutOfOrderCollectionsKeepTheLatestPaidUpDate) {
+    const qint64 june = unpaidBill();
+    const qint64 july = unpaidBill({{"thismonth", "202407"},
+                                    {"cb_update", QDate(2024, 7, 6)},
+                                    {"cbdatetime", QDate(2024, 7, 5)},
+                                    {"zjyxq", QDate(2024, 8, 5)},
+                                    {"zjyxq_sd", QDate(2024, 8, 5)}});
+    Session corrector = cashier;
+    corrector.rights.insert(QStringLiteral("isby8"));
+    const auto paidUntil = [&] { return roomValue("zjyxq").toString(); };
+    const struct {
+        const char* step;
+        std::function<Outcome()> run;
+        QString expected;
+    } steps[] = {
+        {"collect july", [&] { return pay(july, 1000); }, "2024-08-05"},
+        {"collect june after it", [&] { return pay(june, 1000); }, "2024-08-05"},
+        {"undo june",
+         [&] { return charge_correction::undoCollection(fx.db(), corrector, clock, june); },
+         "2024-08-05"},
+        {"collect june again", [&] { return pay(june, 1000); }, "2024-08-05"},
+        {"undo july",
+         [&] { return charge_correction::undoCollection(fx.db(), corrector, clock, july); },
+         "2024-07-05"},
+        {"collect july again", [&] { return pay(july, 1000); }, "2024-08-05"},
+        {"delete june",
+         [&] { return charge_correction::deleteBill(fx.db(), corrector, clock, june); },
+         "2024-08-05"},
+        {"delete july",
+         [&] { return charge_correction::deleteBill(fx.db(), corrector, clock, july); },
+         "2024-07-05"},
+    };
+    for (const auto& s : steps) {
+        const Outcome o = s.run();
+        ASSERT_TRUE(o.ok) << s.step << ": " << o.message.toStdString();
+        EXPECT_EQ(paidUntil(), s.expected) << s.step;
+        EXPECT_EQ(tenancyValue("jfdate").toInt(), 5) << s.step;
+    }
+}
+
+// A tenant paying half a year ahead: the utilities-only bill of a month
+// already paid for neither moves the date back nor, taken back, moves it.
+TEST_F(Collection, AUtilitiesOnlyBillLeavesAHalfYearsPaidUpDate) {
+    fx.db().exec("update baseinfo set zjyxq='2027-01-01' where id=?", {room});
+    fx.db().exec("update client_into set jfdate=1 where id=?", {tenancy});
+    const qint64 utilities = unpaidBill({{"fwzj", 0.0},
+                                         {"cb_update", QDate(2026, 8, 16)},
+                                         {"zjyxq", QDate(2026, 9, 15)},
+                                         {"zjyxq_sd", QDate(2026, 9, 15)}});
+    ASSERT_TRUE(pay(utilities, 80).ok);
+    EXPECT_EQ(roomValue("zjyxq").toString(), "2027-01-01");
+    EXPECT_EQ(roomValue("zjyxq_sd").toString(), "2026-09-15");
+    EXPECT_EQ(tenancyValue("jfdate").toInt(), 1);
+    Session corrector = cashier;
+    corrector.rights.insert(QStringLiteral("isby8"));
+    ASSERT_TRUE(charge_correction::undoCollection(fx.db(), corrector, clock, utilities).ok);
+    EXPECT_EQ(roomValue("zjyxq").toString(), "2027-01-01");
 }
 
 // A tenant paying by the day has no period end: nothing to move the room's

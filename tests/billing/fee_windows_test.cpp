@@ -51,6 +51,43 @@ TEST_F(FeeWindows, TheRoomsEntryCollectsTheBalanceAndPrintsTheReceipt) {
     EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.lastText().toStdString();
 }
 
+// Another desk's document moved the balance while this entry was open: the
+// save stops on the balance it showed, shows the new one, and saves with that
+// once confirmed; declining leaves nothing written.
+TEST_F(FeeWindows, ASaveStopsOnABalanceMovedMeanwhileAndShowsTheNewOne) {
+    TfrmBfy1 w(*dm, prompt, files, 100);
+    leave(w, "field_fwzj", "10");
+    leave(w, "field_hj", "5");
+    EXPECT_EQ(find<QLineEdit>(w, "field_yskye")->text(), "355.00");
+    db().exec("update baseinfo set yskye=400 where id=100");
+
+    prompt.queueAnswer(false);
+    click(w, "btnSave");
+    EXPECT_EQ(prompt.entries().size(), 1);
+    EXPECT_EQ(prompt.entries().first().kind, ScriptedPrompt::Kind::Confirmation);
+    EXPECT_TRUE(prompt.lastText().contains("400.00")) << prompt.lastText().toStdString();
+    EXPECT_EQ(find<QLineEdit>(w, "field_up_yskye")->text(), "400.00");
+    EXPECT_EQ(find<QLineEdit>(w, "field_hj")->text(), "5.00");
+    EXPECT_EQ(find<QLineEdit>(w, "field_yskye")->text(), "405.00");
+    EXPECT_EQ(count("select count(*) from bfy"), 0);
+
+    db().exec("update baseinfo set yskye=450 where id=100");
+    prompt.clear();
+    prompt.queueAnswer(true);
+    QTimer::singleShot(0, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TFrmPreView*>(top); p && p->isVisible())
+                p->close();
+    });
+    click(w, "btnSave");
+    EXPECT_EQ(prompt.entries().size(), 1);
+    EXPECT_TRUE(prompt.lastText().contains("450.00")) << prompt.lastText().toStdString();
+    EXPECT_EQ(count("select count(*) from bfy where up_yskye=450 and fwzj=10 and hj=5 and "
+                    "yskye=455"),
+              1);
+    EXPECT_EQ(count("select count(*) from baseinfo where id=100 and yskye=455"), 1);
+}
+
 TEST_F(FeeWindows, ListWindowRefusesAReversedRangeAndNeedsARoom) {
     TfrmBfy w(*dm, prompt, files);
     find<DateEdit>(w, "from")->setValue(QDate(2021, 3, 6));

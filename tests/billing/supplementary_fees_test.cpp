@@ -1,5 +1,6 @@
 #include "billing_fixture.h"
 #include "clock.h"
+#include "collection.h"
 #include "fault_injection.h"
 #include "guards.h"
 #include "session.h"
@@ -62,6 +63,53 @@ TEST_F(SupplementaryFees, WhatIsNotReceivedBecomesTheRoomsBalance) {
         EXPECT_TRUE(row.text("dj_h").startsWith("Bfd"));
     }
     EXPECT_EQ(fx.db().scalar("select count(*) from log1 where gn=?", {kTitle}).toInt(), 3);
+}
+
+// Another desk's document lands between starting this one and saving it.
+TEST_F(SupplementaryFees, TheBalanceCarriedInIsTheRoomsAsTheSaveReadsIt) {
+    QVariantMap started = newDocument(fx.db(), clerk, clock, room); // carries 350
+    started.insert("fwzj", 10.0);
+    started.insert("hj", 5.0);
+    QVariantMap other = newDocument(fx.db(), clerk, clock, room);
+    other.insert("fwzj", 10.0);
+    other.insert("hj", 5.0);
+    ASSERT_TRUE(save(fx.db(), clerk, clock, 0, other).outcome.ok);
+    ASSERT_DOUBLE_EQ(roomBalance(), 355);
+
+    // What the operator saw is checked, and the save stops with the new balance.
+    const Saved stopped = save(fx.db(), clerk, clock, 0, started);
+    EXPECT_FALSE(stopped.outcome.ok);
+    EXPECT_EQ(stopped.outcome.message, collection::balanceChangedMessage(Money::fromYuan(355)));
+    ASSERT_TRUE(stopped.balanceNow);
+    EXPECT_EQ(*stopped.balanceNow, Money::fromYuan(355));
+    EXPECT_DOUBLE_EQ(roomBalance(), 355);
+    EXPECT_EQ(fx.db().scalar("select count(*) from bfy").toInt(), 1);
+
+    // Confirmed, or not stated (the command line), it carries the room's balance.
+    started.insert("up_yskye", 355.0);
+    QVariantMap unstated = started;
+    unstated.remove("up_yskye");
+    for (const QVariantMap& doc : {started, unstated}) {
+        const double before = roomBalance();
+        const Saved saved = save(fx.db(), clerk, clock, 0, doc);
+        ASSERT_TRUE(saved.outcome.ok) << saved.outcome.message.toStdString();
+        EXPECT_DOUBLE_EQ(document(saved.id).number("up_yskye"), before);
+        EXPECT_DOUBLE_EQ(document(saved.id).number("yskye"), before + 5);
+        EXPECT_DOUBLE_EQ(roomBalance(), before + 5);
+    }
+    EXPECT_DOUBLE_EQ(roomBalance(), 365);
+}
+
+TEST_F(SupplementaryFees, WithoutAReceivedAmountTheWholeDueIsReceived) {
+    const Saved saved = save(fx.db(), clerk, clock, 0, {{"fw_id", room}, {"dsf", 50.0}});
+    ASSERT_TRUE(saved.outcome.ok) << saved.outcome.message.toStdString();
+    const Row row = document(saved.id);
+    EXPECT_DOUBLE_EQ(row.number("up_yskye"), 350);
+    EXPECT_DOUBLE_EQ(row.number("hj"), 400);
+    EXPECT_DOUBLE_EQ(row.number("yskye"), 0);
+    EXPECT_EQ(row.text("dxze"), util::chineseMoney(Money::fromYuan(400)));
+    EXPECT_EQ(row.text("khname"), QStringLiteral("张三"));
+    EXPECT_DOUBLE_EQ(roomBalance(), 0);
 }
 
 TEST_F(SupplementaryFees, EditingKeepsTheRoomsBalance) {

@@ -13,47 +13,24 @@ desks="${4:-8}"
 rooms="${5:-3}"
 db="desks_$$"
 work="$(mktemp -d)"
-psql=(psql -X -q -t -A -v ON_ERROR_STOP=1 -h "$host" -p "$port" -U postgres)
+. "$(dirname "$0")/server_desks.sh"
 
 cleanup() {
-    [ -n "${KEEP_DB:-}" ] || "${psql[@]}" -d postgres -c "drop database if exists $db with (force)" >/dev/null 2>&1 || true
+    drop_databases
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-"${psql[@]}" -d postgres -c "create database $db"
 # Every desk has a data folder of its own that names the shared server.
 folder() { echo "$work/desk${1:-0}"; }
-mkdir -p "$(folder)"
-cat > "$(folder)/login.ini" <<INI
-[login1]
-glc=总公司
-[database]
-engine=postgresql
-host=$host
-port=$port
-user=postgres
-database=$db
-INI
-
-# The first start makes the schema and the first operator.
-"$cli" housekeeping --data "$(folder)" >/dev/null
+folders=()
+for d in $(seq 0 "$desks"); do folders+=("$(folder "$d")"); done
+new_database "$db" "${folders[@]}"
+ids=()
 for d in $(seq 1 "$desks"); do
-    mkdir -p "$(folder "$d")"
-    cp "$(folder)/login.ini" "$(folder "$d")/"
+    for r in $(seq 1 "$rooms"); do ids+=($((d * 100 + r))); done
 done
-values=""
-for d in $(seq 1 "$desks"); do
-    for r in $(seq 1 "$rooms"); do
-        id=$((d * 100 + r))
-        values+="${values:+,}($id,4,'D$d#$r',null,'D$d','总公司',0,1000,5,3,1,2,1,1,1,1,0,$id,0,0,0,0)"
-        values+=",($((id + 10000)),2,'$((id + 10000))','租户$id',null,null,0,0,0,0,0,0,1,1,1,1,0,0,0,0,0,0)"
-    done
-done
-"${psql[@]}" -d "$db" -c "insert into baseinfo(id,flag,code,name,expand7,expand30,expand10,expand5,z1,z2,
-    z3,z4,bl1,bl2,bl3,bl4,yskye,bm_id,rssh,lssh,dbsh,mqsh) values $values"
-# Housekeeping moves the id counter past the rows written here.
-"$cli" housekeeping --data "$(folder)" >/dev/null
+add_rooms "$db" "$(folder)" "${ids[@]}"
 
 run() {
     local out
@@ -69,7 +46,7 @@ desk() {
     desk="$d"
     for r in $(seq 1 "$rooms"); do
         id=$((d * 100 + r))
-        room="D$d#$r"
+        room="D$id"
         run checkin --room "$room" --client-id $((id + 10000)) --start 2026-11-05 --payday 5 \
             --deposit1 500 --received 1500 >/dev/null
         for month in 202612 202701; do

@@ -115,6 +115,35 @@ TEST_F(CheckoutWindowTest, CheckoutFromTheMeterFormToThePreview) {
     EXPECT_FALSE(db().scalar("select expand10 from baseinfo where id=10").toBool());
 }
 
+// Another desk's document moves the room's balance while the form is open:
+// the refund it showed is no longer right, so the form shows the new balance
+// and refund and checks out with them only once confirmed.
+TEST_F(CheckoutWindowTest, ABalanceMovedMeanwhileIsShownBeforeTheCheckout) {
+    TfrmSfTf form(*dm, prompt, files, basis(), {tenancy::Readings{100, 200, 300, 400}, {}});
+    const Money before = Money::fromYuan(find<QLineEdit>(form, "tfje")->text().toDouble());
+    const QString shown = find<QLineEdit>(form, "yskye")->text();
+    db().exec("update baseinfo set yskye=yskye+100 where id=10");
+    const QString moved = Money::fromYuan(shown.toDouble() + 100).toString();
+
+    prompt.queueAnswer(false);
+    click(form, "btnOk");
+    ASSERT_EQ(prompt.entries().size(), 1);
+    EXPECT_EQ(prompt.entries().first().kind, ScriptedPrompt::Kind::Confirmation);
+    EXPECT_TRUE(prompt.lastText().contains(moved)) << prompt.lastText().toStdString();
+    EXPECT_EQ(find<QLineEdit>(form, "yskye")->text(), moved);
+    const QString refund = (before - Money::fromYuan(100)).toString();
+    EXPECT_EQ(find<QLineEdit>(form, "tfje")->text(), refund);
+    EXPECT_EQ(count("select count(*) from tf"), 0);
+
+    prompt.clear();
+    closePreviewWhenShown();
+    click(form, "btnOk");
+    EXPECT_TRUE(prompt.texts().isEmpty()) << prompt.texts().join('|').toStdString();
+    const Row tf = *db().selectOne("select * from tf");
+    EXPECT_EQ(Money::fromYuan(tf.number("yskye")).toString(), moved);
+    EXPECT_EQ(Money::fromYuan(tf.number("tfje")).toString(), refund);
+}
+
 TEST_F(CheckoutWindowTest, AnUnpaidBillOpensTheCollectionWindowAndWritesNothing) {
     db().exec("insert into cb(id,fw_id,istrue,isover) values(1,10,1,0)");
     Session& s = dm->session();

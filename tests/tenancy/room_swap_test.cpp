@@ -118,6 +118,22 @@ TEST_F(RoomSwapTest, SwapKeepsDepositsAndMovesTheClient) {
     EXPECT_EQ(c.text("zdb"), "A#102");
 }
 
+// Another desk collects for the old room and changes the new room's balance
+// while the form is open: the swap moves the values as they are then.
+TEST_F(RoomSwapTest, SwapCarriesThePaidUpDateAndBalanceAsTheyAreWhenConfirmed) {
+    tenancy::SwapDraft d = opened();
+    ASSERT_TRUE(service().chooseNewRoom(d, kOtherRoom).ok);
+    db->exec("update baseinfo set zjyxq='2024-10-05' where id=101");
+    db->exec("update baseinfo set yskye=-35 where id=102");
+    ASSERT_TRUE(service().confirm(d).ok);
+    const Row fresh = room(kOtherRoom);
+    EXPECT_EQ(fresh.date("zjyxq"), QDate(2024, 10, 5));
+    EXPECT_DOUBLE_EQ(fresh.number("yskye"), -35);
+    const Row t = *db->selectOne("select * from client_into where fw_id=102");
+    EXPECT_EQ(t.date("zjyxq"), QDate(2024, 10, 5));
+    EXPECT_DOUBLE_EQ(t.number("yskye"), -35);
+}
+
 TEST_F(RoomSwapTest, RefusalsWriteNothing) {
     const auto before = tableDigests(*db);
     tenancy::SwapDraft none = opened();

@@ -3,8 +3,10 @@
 #include "date_edit.h"
 #include "field_set.h"
 #include "number_edit.h"
+#include "prompt.h"
 #include "read_only_box.h"
 #include "room_prints.h"
+#include "supplementary_fees.h"
 #include "tdm.h"
 
 #include <QComboBox>
@@ -28,8 +30,8 @@ const struct {
 } // namespace
 
 FeeDocumentBox::FeeDocumentBox(TDM& dm, FieldSet& fields, Prompt& prompt, QWidget* parent)
-    : QGroupBox(QStringLiteral("补交费用输入框"), parent), fields_(fields), prompt_(prompt),
-      grid_(new QGridLayout(this)) {
+    : QGroupBox(QStringLiteral("补交费用输入框"), parent), dm_(dm), fields_(fields),
+      prompt_(prompt), grid_(new QGridLayout(this)) {
     setObjectName(QStringLiteral("inputBox"));
     const FieldNames& names = dm.settings().fields;
     auto* roomRow = new QWidget(this);
@@ -132,4 +134,27 @@ void FeeDocumentBox::itemLeft() {
 void FeeDocumentBox::receivedLeft() {
     if (isNew_ && received_->holdsNumber())
         balance_->setMoney(due() - received_->money());
+}
+
+void FeeDocumentBox::showBalanceCarried(Money balance) {
+    previous_->setMoney(balance);
+    // The money in hand stays as typed; what it leaves owing follows the balance.
+    if (received_->holdsNumber())
+        balance_->setMoney(due() - received_->money());
+}
+
+std::optional<qint64> FeeDocumentBox::save(qint64 id) {
+    for (;;) {
+        const supplementary_fees::Saved saved =
+            supplementary_fees::save(*dm_.db(), dm_.session(), dm_.clock(), id, fields_.values());
+        if (saved.outcome)
+            return saved.id;
+        if (!saved.balanceNow) {
+            prompt_.warning(saved.outcome.message);
+            return std::nullopt;
+        }
+        showBalanceCarried(*saved.balanceNow);
+        if (!prompt_.confirm(saved.outcome.message + QStringLiteral("\n按新的上次结余保存吗？")))
+            return std::nullopt;
+    }
 }

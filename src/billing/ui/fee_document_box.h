@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QList>
+#include <optional>
 
 class FieldSet;
 class MoneyEdit;
@@ -26,6 +27,11 @@ public:
     // "选": beside the room box; hidden where the room is given.
     QPushButton* pickButton() const { return pick_; }
     QWidget* firstItem() const;
+    // Saves the document as typed (id 0: a new one) and returns its id; none
+    // after a refusal, which it shows. When another desk moved the room's
+    // balance meanwhile, it shows the new balance and saves with it once the
+    // operator confirms.
+    std::optional<qint64> save(qint64 id);
 
 private:
     MoneyEdit* money(const QString& column, const QString& label, bool item);
@@ -33,7 +39,9 @@ private:
     Money due() const;
     void itemLeft();
     void receivedLeft();
+    void showBalanceCarried(Money balance);
 
+    TDM& dm_;
     FieldSet& fields_;
     Prompt& prompt_;
     QGridLayout* grid_;

@@ -207,15 +207,12 @@ void TfrmBfy::edit() {
 }
 
 void TfrmBfy::save() {
-    const supplementary_fees::Saved saved = supplementary_fees::save(
-        *dm_.db(), dm_.session(), dm_.clock(), editingId_, fields_.values());
-    if (!saved.outcome) {
-        prompt_.warning(saved.outcome.message);
+    const std::optional<qint64> saved = box_->save(editingId_);
+    if (!saved)
         return;
-    }
     form_->leaveEdit();
     editingId_ = 0;
-    query_->rerunAt(saved.id);
+    query_->rerunAt(*saved);
 }
 
 void TfrmBfy::cancel() {
@@ -301,13 +298,10 @@ void TfrmBfy1::add() {
 }
 
 void TfrmBfy1::save() {
-    const supplementary_fees::Saved saved =
-        supplementary_fees::save(*dm_.db(), dm_.session(), dm_.clock(), 0, fields_.values());
-    if (!saved.outcome) {
-        prompt_.warning(saved.outcome.message);
+    const std::optional<qint64> saved = box_->save(0);
+    if (!saved)
         return;
-    }
-    savedId_ = saved.id;
+    savedId_ = *saved;
     print();
     accept();
 }

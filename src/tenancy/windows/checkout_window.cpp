@@ -63,8 +63,8 @@ QWidget* TfrmSfTf::buildAccount() {
     placeInPairs(grid, cell++, QStringLiteral("收费类型："), display(this, "jzlx", basis_.cycle));
     placeInPairs(grid, cell++, QStringLiteral("每月房租："),
                  display(this, "fwzj", basis_.monthlyRent.toString()));
-    placeInPairs(grid, cell++, QStringLiteral("上次结余："),
-                 display(this, "yskye", basis_.balance.toString()));
+    balance_ = display(this, "yskye", basis_.balance.toString());
+    placeInPairs(grid, cell++, QStringLiteral("上次结余："), balance_);
     ++cell;
     for (std::size_t i = 0; i < deposits_.size(); ++i) {
         deposits_[i] = amountBox(tenancy::checkoutDepositColumns()[i], basis_.deposits[i]);
@@ -152,6 +152,7 @@ tenancy::CheckoutRequest TfrmSfTf::request() const {
     r.date = date_->value();
     r.method = method_->currentIndex() < 0 ? QVariant() : method_->currentData();
     r.memo = memo_->toPlainText();
+    r.shownBalance = basis_.balance;
     return r;
 }
 
@@ -176,8 +177,15 @@ void TfrmSfTf::confirm() {
     if (!checkout_boxes::amountsAreNumbers(*this, prompt_))
         return;
     recompute();
-    const tenancy::CheckedOut done =
+    tenancy::CheckedOut done =
         tenancy::confirmCheckout(*dm_.db(), dm_.session(), dm_.clock(), dm_.settings(), request());
+    while (done.balanceNow) {
+        takeBalance(*done.balanceNow);
+        if (!prompt_.confirm(done.outcome.message + QStringLiteral("\n按新的结余退房吗？")))
+            return;
+        done = tenancy::confirmCheckout(*dm_.db(), dm_.session(), dm_.clock(), dm_.settings(),
+                                        request());
+    }
     if (!done.outcome) {
         prompt_.show(done.outcome);
         if (done.outcome.message == tenancy::kUnpaidBillRefusal)
@@ -187,6 +195,12 @@ void TfrmSfTf::confirm() {
     checkoutId_ = done.id;
     print();
     accept();
+}
+
+void TfrmSfTf::takeBalance(Money balance) {
+    basis_.balance = balance;
+    balance_->setText(balance.toString());
+    recompute();
 }
 
 void TfrmSfTf::openCollection() {

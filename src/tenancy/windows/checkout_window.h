@@ -45,6 +45,8 @@ private:
     void recompute();
     tenancy::CheckoutRequest request() const;
     void confirm();
+    // Another desk moved the room's balance: the form settles against the new one.
+    void takeBalance(Money balance);
     void openCollection();
     void print();
 
@@ -60,6 +62,7 @@ private:
     MoneyEdit* rentDue_ = nullptr;
     MoneyEdit* penalty_ = nullptr;
     QLineEdit* refund_ = nullptr;
+    QLineEdit* balance_ = nullptr;
     QComboBox* method_ = nullptr;
     DateEdit* date_ = nullptr;
     QPlainTextEdit* memo_ = nullptr;
