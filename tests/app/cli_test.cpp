@@ -6,6 +6,7 @@
 #include "restore_job.h"
 #include "schema.h"
 #include "temp_data.h"
+#include "util/ini_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -255,4 +256,42 @@ TEST(Cli, AutomaticBackupForCron) {
     const QString file = QDir(QDir(dir).filePath("backup")).filePath(made.first());
     const CliRun restored = cli({"restore", "--data", dir, "--from", file});
     EXPECT_EQ(restored.code, 0) << restored.err.toStdString();
+}
+
+TEST(Cli, InitWritesEverySettingAtItsDefault) {
+    TempData data;
+    const QString dir = data.file("office");
+    ASSERT_EQ(cli({"init", "--data", dir}).code, 0);
+    const QString login = QDir(dir).filePath("login.ini");
+    const std::pair<const char*, QString> switches[] = {
+        {"glc", QStringLiteral("总公司")},
+        {"qxcb", "0"},
+        {"ts_dy1", "0"},
+        {"is_sb", "0"},
+        {"is_dz", "0"},
+        {"fyx_sf", "0"},
+        {"is_sdbl", "0"},
+    };
+    for (const auto& [key, value] : switches)
+        EXPECT_EQ(util::readIni(login, "login1", key), value) << key;
+    const QString fields = QString::fromUtf8(readBytes(QDir(dir).filePath("fields.ini")));
+    for (const char* key : {"field0=", "field6=", "yjname4=", "sb20=", "dx3="})
+        EXPECT_TRUE(fields.contains(QLatin1String(key))) << key;
+
+    auto db = Database::openSqlite(QDir(dir).filePath("fw.db"), {false, true, {}});
+    const Row cs = *db->selectOne("select * from cs");
+    EXPECT_EQ(cs.text("rs"), "5");
+    EXPECT_EQ(cs.text("mq"), "60");
+    for (const char* price : {"ls", "df", "rs2", "ls2", "df2", "mq2", "rs3", "ls3", "df3", "mq3"})
+        EXPECT_EQ(cs.text(QLatin1String(price)), "0") << price;
+
+    // A login.ini that was begun keeps its values and gains the others.
+    const QString begun = data.file("begun");
+    QDir().mkpath(begun);
+    writeBytes(QDir(begun).filePath("login.ini"), "[login1]\nqxcb=1\n");
+    ASSERT_EQ(cli({"init", "--data", begun}).code, 0);
+    const QString begunLogin = QDir(begun).filePath("login.ini");
+    EXPECT_EQ(util::readIni(begunLogin, "login1", "qxcb"), "1");
+    EXPECT_EQ(util::readIni(begunLogin, "login1", "is_sb"), "0");
+    EXPECT_EQ(util::readIni(begunLogin, "login1", "glc"), QStringLiteral("总公司"));
 }
