@@ -28,6 +28,7 @@
 #include "data_init.h"
 #include "folder_lock.h"
 #include "housekeeping.h"
+#include "network_folder.h"
 #include "restore_job.h"
 #include "server_address.h"
 #include "server_backup.h"
@@ -260,6 +261,8 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << claimed.message << "\n";
         return 2;
     }
+    if (const QString shared = network_folder::warning(run.dir); !shared.isEmpty())
+        err << shared << "\n";
     try {
         return found->run(run);
     } catch (const DbError& e) {

@@ -359,6 +359,21 @@ TEST(FolderLockTest, OneHolderAtATimeAndNoStaleLock) {
     EXPECT_TRUE(second.acquire().ok);
 }
 
+// The lock file may be deleted while the program runs; a second program
+// must still find the folder taken.
+TEST(FolderLockTest, DeletingTheLockFileDoesNotFreeTheFolder) {
+    TempData data;
+    FolderLock program(data.path());
+    ASSERT_TRUE(program.acquire().ok);
+    ASSERT_TRUE(QFile::remove(data.file(FolderLock::fileName())));
+    FolderLock second(data.path());
+    const Outcome refused = second.acquire();
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, FolderLock::busyMessage(data.path()));
+    program.release();
+    EXPECT_TRUE(second.acquire().ok);
+}
+
 TEST_F(BackupTest, FilesThatHoldDataArePrivate) {
 #ifdef Q_OS_UNIX
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;

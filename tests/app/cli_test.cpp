@@ -219,6 +219,11 @@ TEST(Cli, NothingWritesWhileTheProgramHoldsTheFolder) {
     }
     EXPECT_EQ(readBytes(QDir(dir).filePath("fw.db")), before);
     EXPECT_FALSE(QFile::exists(data.file("b.jbk")));
+    // Deleting the lock file does not let a command past the running program.
+    ASSERT_TRUE(QFile::remove(QDir(dir).filePath(FolderLock::fileName())));
+    const CliRun afterDelete = cli({"restore", "--data", dir, "--from", data.file("a.jbk")});
+    EXPECT_EQ(afterDelete.code, 2) << afterDelete.out.toStdString();
+    EXPECT_EQ(readBytes(QDir(dir).filePath("fw.db")), before);
     program.release();
     EXPECT_EQ(cli({"restore", "--data", dir, "--from", data.file("a.jbk")}).code, 0);
 }
