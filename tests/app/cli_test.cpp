@@ -1,3 +1,4 @@
+#include "backup_seal.h"
 #include "backup_service.h"
 #include "cli_commands.h"
 #include "cli_runner.h"
@@ -261,6 +262,32 @@ TEST(Cli, AutomaticBackupForCron) {
     const QString file = QDir(QDir(dir).filePath("backup")).filePath(made.first());
     const CliRun restored = cli({"restore", "--data", dir, "--from", file});
     EXPECT_EQ(restored.code, 0) << restored.err.toStdString();
+}
+
+TEST(Cli, APlainDatabaseFileIsRestoredOnlyWhenAskedForByName) {
+    TempData data;
+    const QString dir = data.file("office");
+    ASSERT_EQ(cli({"init", "--data", dir}).code, 0);
+    ASSERT_EQ(cli({"backup", "--data", dir, "--to", data.file("a.jbk")}).code, 0);
+    const QString plain = data.file("copy.db");
+    writeBytes(plain, readBytes(data.file("a.jbk")).chopped(seal::kSize));
+    {
+        auto db = Database::openSqlite(QDir(dir).filePath("fw.db"), {false, true, {}});
+        db->exec("insert into baseinfo(id,flag,code) values(100,2,'张三')");
+    }
+    const QByteArray before = readBytes(QDir(dir).filePath("fw.db"));
+
+    const CliRun refused = cli({"restore", "--data", dir, "--from", plain});
+    EXPECT_EQ(refused.code, 2);
+    for (const char* fact : {"没有校验码", "文件时间", "客户 0", "--unsealed"})
+        EXPECT_TRUE(refused.err.contains(QString::fromUtf8(fact))) << refused.err.toStdString();
+    EXPECT_EQ(readBytes(QDir(dir).filePath("fw.db")), before);
+
+    const CliRun restored = cli({"restore", "--data", dir, "--from", plain, "--unsealed"});
+    ASSERT_EQ(restored.code, 0) << restored.err.toStdString();
+    EXPECT_TRUE(restored.err.contains("没有校验码")) << restored.err.toStdString();
+    auto db = Database::openSqlite(QDir(dir).filePath("fw.db"), {false, true, {}});
+    EXPECT_EQ(db->scalar("select count(*) from baseinfo where flag=2").toInt(), 0);
 }
 
 TEST(Cli, InitWritesEverySettingAtItsDefault) {
