@@ -1,6 +1,7 @@
 #include "data_init.h"
 
 #include "database.h"
+#include "default_settings.h"
 #include "durable_copy.h"
 #include "id_allocator.h"
 #include "private_files.h"
@@ -9,52 +10,13 @@
 #include "sqlite_file.h"
 #include "starter_lists.h"
 #include "temp_files.h"
-#include "util/ini_file.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-
-const char* const kLoginKeys[] = {"ip",    "glc",    "qxcb",    "ts_dy1", "is_sb",
-                                  "is_dz", "fyx_sf", "is_sdbl", "www"};
-
-QStringList fieldsKeys() {
-    QStringList keys = {"dx3", "field0", "field01"};
-    for (int i = 1; i <= 6; ++i)
-        keys << QStringLiteral("field%1").arg(i);
-    keys << "rs"
-         << "ls"
-         << "db"
-         << "mq";
-    for (int i = 1; i <= 4; ++i)
-        keys << QStringLiteral("yjname%1").arg(i);
-    for (int i = 1; i <= 20; ++i)
-        keys << QStringLiteral("sb%1").arg(i);
-    return keys;
-}
-
-void writeIniKeys(const QString& folder) {
-    const QString login = QDir(folder).filePath(QStringLiteral("login.ini"));
-    for (const char* key : kLoginKeys) {
-        const QString k = QLatin1String(key);
-        const QString value = k == QLatin1String("glc") ? QStringLiteral("总公司") : QString();
-        if (!util::writeIni(login, QStringLiteral("login1"), k, value))
-            throw DbError((util::kIniWriteError + QStringLiteral(" %1")).arg(login));
-    }
-    const QString fields = QDir(folder).filePath(QStringLiteral("fields.ini"));
-    for (const QString& key : fieldsKeys())
-        if (!util::writeIni(fields, QStringLiteral("Ffield"), key, QString()))
-            throw DbError((util::kIniWriteError + QStringLiteral(" %1")).arg(fields));
-}
-
-} // namespace
-
 void seedNewDatabase(Database& db) {
     Transaction tx(db);
-    if (!db.exists(QStringLiteral("select * from cs")))
-        db.exec(QStringLiteral("insert into cs(comp,rs,mq,mrjz) values('',?,?,?)"),
-                {"5", "60", -1});
+    seedDefaultCs(db);
     if (!db.exists(QStringLiteral("select id from baseinfo where flag=9"))) {
         QVariantMap op{{"flag", 9},
                        {"code", "system"},
@@ -143,8 +105,7 @@ void initDataFolder(const QString& folder) {
             auto layout = Database::openSqlite(dir.filePath(QStringLiteral("bd_fields.db")), o);
             schema::ensureLayoutDb(*layout);
         }
-        if (!iniExisted)
-            writeIniKeys(folder);
+        writeDefaultIniFiles(folder);
         // The database comes last and whole: its presence means a finished folder.
         createDatabaseFile(fw, logs);
         makeDataFolderPrivate(folder);

@@ -17,8 +17,9 @@ void createDatabaseFile(const QString& path, const QString& logDir);
 bool isUnfinishedDatabase(const QString& path);
 void removeUnfinishedDatabase(const QString& path);
 
-// Creates a data folder: bd_fields.db, login.ini and fields.ini with their
-// keys, and fw.db last. Refuses a folder that already holds a database (an
+// Creates a data folder: bd_fields.db, login.ini and fields.ini with every
+// key at its default (ini files already there keep their values and gain
+// the missing keys), and fw.db last. Refuses a folder that already holds a database (an
 // unfinished one is made again); on any failure removes what it created.
 // Throws DbError.
 void initDataFolder(const QString& folder);

@@ -7,6 +7,7 @@
 #include "login_dialog.h"
 #include "main_window.h"
 #include "message_box_prompt.h"
+#include "network_folder.h"
 #include "private_files.h"
 #include "tdm.h"
 
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
         prompt.warning(claimed.message);
         return 1;
     }
+    if (const QString shared = network_folder::warning(folder); !shared.isEmpty())
+        prompt.warning(shared);
 
     SystemClock clock;
     int code = 0;

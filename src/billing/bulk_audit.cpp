@@ -49,8 +49,8 @@ Outcome run(Database& db, const Session& s, const Clock& clock, const QDate& fro
         return Outcome::failure(kNoRight);
     if (!from.isValid() || !to.isValid() || from > to)
         return Outcome::failure(kBadRange);
-    // The same marks a single audit writes: the operator and the time.
-    const QVariantList values{s.operatorName, clock.now(), from, to.addDays(1)};
+    // A bulk audit is marked with the day it was run, not the moment.
+    const QVariantList values{s.operatorName, clock.today(), from, to.addDays(1)};
     try {
         Transaction tx(db);
         int step = 0;

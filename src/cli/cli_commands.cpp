@@ -32,11 +32,13 @@
 #include "data_init.h"
 #include "folder_lock.h"
 #include "housekeeping.h"
+#include "network_folder.h"
 #include "restore_job.h"
 #include "server_address.h"
 #include "server_backup.h"
 #include "server_restore.h"
 #include "tdm.h"
+#include "unsealed_copy.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -110,9 +112,24 @@ int autoBackup(const QString& dir, QTextStream& out, QTextStream& err) {
 
 // On a server the data of every desk is replaced; the server's data as it
 // was goes into the backup folder first.
-int restoreOnServer(const QString& dir, const QString& from, QTextStream& out, QTextStream& err) {
+// A plain database file is restored only when asked for by name, after its
+// facts are printed.
+bool unsealedAllowed(const QString& notice, bool allowed, QTextStream& err) {
+    if (notice.isEmpty())
+        return true;
+    err << notice << "\n";
+    if (!allowed)
+        err << "未恢复。确认要用这个文件恢复时，请加上 " << unsealed_copy::kFlag
+            << " 再执行一次。\n";
+    return allowed;
+}
+
+int restoreOnServer(const QString& dir, const QString& from, bool unsealed, QTextStream& out,
+                    QTextStream& err) {
     ServerRestore job(dir, from);
     Outcome o = job.prepare();
+    if (o && !unsealedAllowed(job.unsealedNotice(), unsealed, err))
+        return 2;
     if (o)
         o = job.commitToFolderServer();
     if (!o) {
@@ -123,13 +140,16 @@ int restoreOnServer(const QString& dir, const QString& from, QTextStream& out, Q
     return 0;
 }
 
-int restore(const QString& dir, const QString& from, QTextStream& out, QTextStream& err) {
+int restore(const QString& dir, const QString& from, bool unsealed, QTextStream& out,
+            QTextStream& err) {
     if (folderServer(dir))
-        return restoreOnServer(dir, from, out, err);
+        return restoreOnServer(dir, from, unsealed, out, err);
     const BackupSettings settings =
         readBackupSettings(QDir(dir).filePath(QStringLiteral("login.ini")));
     RestoreJob job(liveDatabase(dir), from, settings.generations);
     Outcome o = job.prepare();
+    if (o && !unsealedAllowed(job.unsealedNotice(), unsealed, err))
+        return 2;
     if (o)
         o = job.commit();
     if (!o) {
@@ -159,7 +179,9 @@ int backupCommand(CliRun& run) {
 
 int restoreCommand(CliRun& run) {
     const QString from = run.option(QStringLiteral("--from"));
-    return requireFile(from, "--from", run) ? restore(run.dir, from, run.out, run.err) : 1;
+    return requireFile(from, "--from", run)
+               ? restore(run.dir, from, run.has(unsealed_copy::kFlag), run.out, run.err)
+               : 1;
 }
 
 // Every command, in the order of the help text. A command of another
@@ -176,8 +198,10 @@ const std::vector<CliCommand>& commands() {
          "  backup --auto        自动备份：备份到备份文件夹，读回检查并轮换(供定时任务使用)",
          backupCommand},
         {"restore",
-         "  restore --from FILE  检查备份文件后用它替换数据库(请先关闭程序)；数据在服务器上时\n"
-         "                       替换所有电脑共用的数据，服务器上原有的数据先备份到备份文件夹",
+         "  restore --from FILE [--unsealed]  检查备份文件后用它替换数据库(请先关闭程序)；\n"
+         "                       数据在服务器上时替换所有电脑共用的数据，服务器上原有的数据\n"
+         "                       先备份到备份文件夹；不是 .jbk 备份的普通数据库文件无法校验，\n"
+         "                       列出其时间和行数后须加 --unsealed 才恢复",
          restoreCommand},
         {"building", buildingUsage(), buildingCommand},
         {"room", roomUsage(), roomCommand},
@@ -276,6 +300,8 @@ int runCli(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << claimed.message << "\n";
         return 2;
     }
+    if (const QString shared = network_folder::warning(run.dir); !shared.isEmpty())
+        err << shared << "\n";
     try {
         return found->run(run);
     } catch (const DbError& e) {

@@ -12,8 +12,8 @@
 
 QString scanUsage() {
     return QStringLiteral(
-        "  scan    系统错误智能识别：全面扫描(一次事务)，输出四项检查找到的每一行(JSON，check 为 "
-        "1-4)");
+        "  scan    系统错误智能识别：全面扫描(一次事务)，输出五项检查找到的每一行(JSON，check 为 "
+        "1-5；5 为入住押金合计与各项押金之和不符)");
 }
 
 QString tidyUsage() {

@@ -126,6 +126,7 @@ void Generator::makeRooms() {
         const int rent = random_.rounded(kind.lowRent, kind.highRent, 50);
 
         DemoRoom room;
+        room.building = buildings_[static_cast<std::size_t>(building)];
         room.hotWater = !shop && random_.chance(0.3);
         room.gas = !shop && random_.chance(0.6);
         room.meters = {
@@ -134,7 +135,10 @@ void Generator::makeRooms() {
 
         QVariantMap values = RoomRecords::newRoom(s, settings_.cs.comp);
         const int number = (inBuilding / perFloor + 1) * 100 + inBuilding % perFloor + 1;
-        values.insert({{"expand7", buildings_[static_cast<std::size_t>(building)]},
+        // The room form puts the chosen building in both columns; the
+        // documents of the room copy the second.
+        values.insert({{"expand7", room.building},
+                       {"expand30", room.building},
                        {"code", QString::number(number)},
                        {"expand8", roomTypes_[static_cast<std::size_t>(kindIndex)]},
                        {"expand5", rent},

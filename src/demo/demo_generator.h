@@ -23,6 +23,7 @@ namespace demo {
 struct DemoRoom {
     qint64 id = 0;
     QString code;
+    QString building;
     std::array<double, 4> meters{}; // cold water, hot water, electricity, gas
     bool hotWater = false;
     bool gas = false;

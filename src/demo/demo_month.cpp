@@ -251,6 +251,7 @@ void Generator::addIncome() {
     saveKind(baseinfo::OtherIncome, {{"main_tree", random_.pick(incomeTypes_)},
                                      {"code", room.code},
                                      {"bm_id", room.id},
+                                     {"expand30", room.building},
                                      {"expand3", editor.currentClientOfRoom(room.code)},
                                      {"expand12", random_.rounded(50, 600, 10)},
                                      {"expand9", clock_.today()}});

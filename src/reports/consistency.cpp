@@ -49,8 +49,7 @@ void paydaysFromPaidUntil(Database& db) {
         "a.flag=4 and b.istrue=1 and a.zjyxq is not null"));
     for (const Row& r : rows) {
         const QDate paidUntil = r.date(1);
-        // The unset mark says nothing about the payday.
-        if (!paidUntil.isValid() || paidUntil == kUnsetPaidUntil)
+        if (!paidUntil.isValid())
             continue;
         const int day = paidUntil.day();
         const int payday = static_cast<int>(r.integer(2));
@@ -127,6 +126,8 @@ QString caption(Check check) {
     case Check::StaleBill:
         return QStringLiteral("扫描抄表结算信息是否无效(比如房屋信息租金有效期都12月，抄表月份10月"
                               "的还在，怎么可能)：");
+    case Check::DepositTotal:
+        return QStringLiteral("扫描入住押金合计是否等于各项押金之和(请到客户入住纠正中改正押金)：");
     }
     return {};
 }
@@ -176,6 +177,13 @@ Query list(Database& db, Check check) {
                                "c.fwzj>0 and c.thismonth<") +
                     db.dialect().monthKey(QStringLiteral("a.zjyxq")) +
                     QStringLiteral(" order by c.bm_id,c.id"),
+                {}};
+    case Check::DepositTotal:
+        // Compared in whole fen: the stored amounts are doubles.
+        return {QStringLiteral("select id,fw_code,zkhname,sbyj,yj1,yj2,yj3,yj4,hth from "
+                               "client_into where istrue=1 and round(coalesce(sbyj,0)*100,0)<>"
+                               "round((coalesce(yj1,0)+coalesce(yj2,0)+coalesce(yj3,0)+"
+                               "coalesce(yj4,0))*100,0) order by bm_id,id"),
                 {}};
     }
     return {};

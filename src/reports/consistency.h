@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <iterator>
 
 class Clock;
 class Database;
@@ -21,9 +22,12 @@ namespace consistency {
 inline const QString kTitle = QStringLiteral("系统错误智能识别窗口");
 inline const QString kScanned = QStringLiteral("扫描完毕！");
 
-enum class Check { PaidUntil, NoBuilding, Cycle, StaleBill };
+// Numbered in this order in the window and on the command line; a new check
+// goes at the end so that the numbers already known keep their meaning.
+enum class Check { PaidUntil, NoBuilding, Cycle, StaleBill, DepositTotal };
 inline constexpr Check kChecks[] = {Check::PaidUntil, Check::NoBuilding, Check::Cycle,
-                                    Check::StaleBill};
+                                    Check::StaleBill, Check::DepositTotal};
+inline constexpr std::size_t kCheckCount = std::size(kChecks);
 // The check's caption, as the window heads its list.
 QString caption(Check check);
 

@@ -48,8 +48,9 @@ void roomTypesAndOccupancy(Counter& c) {
                               "else 0 end where flag=4")});
 }
 
-// A tenancy or bill whose client is gone keeps the name it has: it is the
-// only record left of who lives there.
+// A tenancy or bill takes its tenant's name and phone from the client
+// record; one whose record is gone is emptied, so that it shows up as a
+// tenancy without a tenant instead of naming someone no longer on file.
 void clientCopies(Counter& c, const QString& table, const QString& nameColumn,
                   const QString& where) {
     const QString client =
@@ -57,7 +58,11 @@ void clientCopies(Counter& c, const QString& table, const QString& nameColumn,
     c.execAll({QStringLiteral("update %1 set %2=%3,lxdh=%4 where %5 and kh_id in (select id from "
                               "baseinfo where flag=2)")
                    .arg(table, nameColumn, client.arg(QStringLiteral("name"), table),
-                        client.arg(QStringLiteral("expand4"), table), where)});
+                        client.arg(QStringLiteral("expand4"), table), where),
+               QStringLiteral("update %1 set %2='',lxdh='' where %3 and (kh_id is null or kh_id "
+                              "not in (select id from baseinfo where flag=2)) and "
+                              "(coalesce(%2,'')<>'' or coalesce(lxdh,'')<>'')")
+                   .arg(table, nameColumn, where)});
 }
 
 void roomCopies(Counter& c) {

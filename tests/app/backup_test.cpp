@@ -359,6 +359,47 @@ TEST(FolderLockTest, OneHolderAtATimeAndNoStaleLock) {
     EXPECT_TRUE(second.acquire().ok);
 }
 
+// The lock file may be deleted while the program runs; a second program
+// must still find the folder taken.
+TEST(FolderLockTest, DeletingTheLockFileDoesNotFreeTheFolder) {
+    TempData data;
+    FolderLock program(data.path());
+    ASSERT_TRUE(program.acquire().ok);
+    ASSERT_TRUE(QFile::remove(data.file(FolderLock::fileName())));
+    FolderLock second(data.path());
+    const Outcome refused = second.acquire();
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, FolderLock::busyMessage(data.path()));
+    program.release();
+    EXPECT_TRUE(second.acquire().ok);
+}
+
+// Nothing proves a plain database file unchanged: its restore says so, with
+// the file's date and what it holds; a sealed backup goes without.
+TEST_F(BackupTest, APlainDatabaseFileComesWithItsFactsToConfirm) {
+    addClient(100, "张三");
+    const QString sealed = backup();
+    RestoreJob fromSealed(live(), sealed);
+    ASSERT_TRUE(fromSealed.prepare().ok);
+    EXPECT_EQ(fromSealed.unsealedNotice(), QString());
+
+    const QString plain = plainCopy(sealed, data.file("plain.db"));
+    {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2024, 3, 1), QTime(9, 30)),
+                                  QFileDevice::FileModificationTime));
+    }
+    RestoreJob job(live(), plain);
+    const Outcome prepared = job.prepare();
+    ASSERT_TRUE(prepared.ok) << prepared.message.toStdString();
+    const QString notice = job.unsealedNotice();
+    for (const QString& fact : {QStringLiteral("没有校验码"), QStringLiteral("2024-03-01 09:30:00"),
+                                QStringLiteral("客户 1"), QStringLiteral("房间 0"),
+                                QStringLiteral("收费单 0"), QDir::toNativeSeparators(plain)})
+        EXPECT_TRUE(notice.contains(fact)) << fact.toStdString() << "\n" << notice.toStdString();
+}
+
 TEST_F(BackupTest, FilesThatHoldDataArePrivate) {
 #ifdef Q_OS_UNIX
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;

@@ -1,3 +1,4 @@
+#include "backup_seal.h"
 #include "backup_service.h"
 #include "clock.h"
 #include "function_codes.h"
@@ -8,6 +9,7 @@
 #include "server_template.h"
 #include "tdm.h"
 #include "temp_data.h"
+#include "unsealed_copy.h"
 
 #include <QFile>
 #include <QLabel>
@@ -110,6 +112,37 @@ TEST_F(BackupWindowTest, RestorePutsTheBackupBackAndEndsTheProgram) {
     EXPECT_EQ(prompt.lastText(), "数据恢复完毕!");
     EXPECT_EQ(quit.count(), 1);
     EXPECT_EQ(dm->db(), nullptr); // closed until the program starts again
+    ASSERT_TRUE(dm->connect().ok);
+    EXPECT_EQ(clients(), 1);
+}
+
+TEST_F(BackupWindowTest, APlainDatabaseFileIsRestoredOnlyOnceItsFactsAreConfirmed) {
+    if (onPostgres())
+        GTEST_SKIP() << "copies fw.db; the server's restore has its own case below";
+    dm->db()->exec("insert into baseinfo(id,flag,code) values(100,2,'张三')");
+    ASSERT_TRUE(backupDatabase(dm->filePath("fw.db"), data.file("a.jbk")).ok);
+    writeBytes(data.file("copy.jbk"), readBytes(data.file("a.jbk")).chopped(seal::kSize));
+    dm->db()->exec("insert into baseinfo(id,flag,code) values(101,2,'李四')");
+
+    auto f = open(functions::Restore);
+    QSignalSpy quit(f.get(), &TfrmSmallForm::quitRequested);
+    files.queueAnswer(data.file("copy.jbk"));
+    prompt.queueAnswer(true);  // "确定要恢复吗?"
+    prompt.queueAnswer(false); // the file's facts
+    QTest::mouseClick(ok(*f), Qt::LeftButton);
+    const QString facts = prompt.lastText();
+    EXPECT_TRUE(facts.contains("没有校验码")) << facts.toStdString();
+    EXPECT_TRUE(facts.contains("客户 1")) << facts.toStdString();
+    EXPECT_TRUE(facts.endsWith(unsealed_copy::kQuestion)) << facts.toStdString();
+    EXPECT_EQ(quit.count(), 0);
+    ASSERT_NE(dm->db(), nullptr);
+    EXPECT_EQ(clients(), 2);
+
+    files.queueAnswer(data.file("copy.jbk"));
+    prompt.queueAnswer(true);
+    prompt.queueAnswer(true);
+    QTest::mouseClick(ok(*f), Qt::LeftButton);
+    EXPECT_EQ(prompt.lastText(), "数据恢复完毕!");
     ASSERT_TRUE(dm->connect().ok);
     EXPECT_EQ(clients(), 1);
 }

@@ -1,3 +1,4 @@
+#include "backup_seal.h"
 #include "backup_service.h"
 #include "cli_commands.h"
 #include "cli_runner.h"
@@ -6,6 +7,7 @@
 #include "restore_job.h"
 #include "schema.h"
 #include "temp_data.h"
+#include "util/ini_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,6 +220,11 @@ TEST(Cli, NothingWritesWhileTheProgramHoldsTheFolder) {
     }
     EXPECT_EQ(readBytes(QDir(dir).filePath("fw.db")), before);
     EXPECT_FALSE(QFile::exists(data.file("b.jbk")));
+    // Deleting the lock file does not let a command past the running program.
+    ASSERT_TRUE(QFile::remove(QDir(dir).filePath(FolderLock::fileName())));
+    const CliRun afterDelete = cli({"restore", "--data", dir, "--from", data.file("a.jbk")});
+    EXPECT_EQ(afterDelete.code, 2) << afterDelete.out.toStdString();
+    EXPECT_EQ(readBytes(QDir(dir).filePath("fw.db")), before);
     program.release();
     EXPECT_EQ(cli({"restore", "--data", dir, "--from", data.file("a.jbk")}).code, 0);
 }
@@ -255,4 +262,68 @@ TEST(Cli, AutomaticBackupForCron) {
     const QString file = QDir(QDir(dir).filePath("backup")).filePath(made.first());
     const CliRun restored = cli({"restore", "--data", dir, "--from", file});
     EXPECT_EQ(restored.code, 0) << restored.err.toStdString();
+}
+
+TEST(Cli, APlainDatabaseFileIsRestoredOnlyWhenAskedForByName) {
+    TempData data;
+    const QString dir = data.file("office");
+    ASSERT_EQ(cli({"init", "--data", dir}).code, 0);
+    ASSERT_EQ(cli({"backup", "--data", dir, "--to", data.file("a.jbk")}).code, 0);
+    const QString plain = data.file("copy.db");
+    writeBytes(plain, readBytes(data.file("a.jbk")).chopped(seal::kSize));
+    {
+        auto db = Database::openSqlite(QDir(dir).filePath("fw.db"), {false, true, {}});
+        db->exec("insert into baseinfo(id,flag,code) values(100,2,'张三')");
+    }
+    const QByteArray before = readBytes(QDir(dir).filePath("fw.db"));
+
+    const CliRun refused = cli({"restore", "--data", dir, "--from", plain});
+    EXPECT_EQ(refused.code, 2);
+    for (const char* fact : {"没有校验码", "文件时间", "客户 0", "--unsealed"})
+        EXPECT_TRUE(refused.err.contains(QString::fromUtf8(fact))) << refused.err.toStdString();
+    EXPECT_EQ(readBytes(QDir(dir).filePath("fw.db")), before);
+
+    const CliRun restored = cli({"restore", "--data", dir, "--from", plain, "--unsealed"});
+    ASSERT_EQ(restored.code, 0) << restored.err.toStdString();
+    EXPECT_TRUE(restored.err.contains("没有校验码")) << restored.err.toStdString();
+    auto db = Database::openSqlite(QDir(dir).filePath("fw.db"), {false, true, {}});
+    EXPECT_EQ(db->scalar("select count(*) from baseinfo where flag=2").toInt(), 0);
+}
+
+TEST(Cli, InitWritesEverySettingAtItsDefault) {
+    TempData data;
+    const QString dir = data.file("office");
+    ASSERT_EQ(cli({"init", "--data", dir}).code, 0);
+    const QString login = QDir(dir).filePath("login.ini");
+    const std::pair<const char*, QString> switches[] = {
+        {"glc", QStringLiteral("总公司")},
+        {"qxcb", "0"},
+        {"ts_dy1", "0"},
+        {"is_sb", "0"},
+        {"is_dz", "0"},
+        {"fyx_sf", "0"},
+        {"is_sdbl", "0"},
+    };
+    for (const auto& [key, value] : switches)
+        EXPECT_EQ(util::readIni(login, "login1", key), value) << key;
+    const QString fields = QString::fromUtf8(readBytes(QDir(dir).filePath("fields.ini")));
+    for (const char* key : {"field0=", "field6=", "yjname4=", "sb20=", "dx3="})
+        EXPECT_TRUE(fields.contains(QLatin1String(key))) << key;
+
+    auto db = Database::openSqlite(QDir(dir).filePath("fw.db"), {false, true, {}});
+    const Row cs = *db->selectOne("select * from cs");
+    EXPECT_EQ(cs.text("rs"), "5");
+    EXPECT_EQ(cs.text("mq"), "60");
+    for (const char* price : {"ls", "df", "rs2", "ls2", "df2", "mq2", "rs3", "ls3", "df3", "mq3"})
+        EXPECT_EQ(cs.text(QLatin1String(price)), "0") << price;
+
+    // A login.ini that was begun keeps its values and gains the others.
+    const QString begun = data.file("begun");
+    QDir().mkpath(begun);
+    writeBytes(QDir(begun).filePath("login.ini"), "[login1]\nqxcb=1\n");
+    ASSERT_EQ(cli({"init", "--data", begun}).code, 0);
+    const QString begunLogin = QDir(begun).filePath("login.ini");
+    EXPECT_EQ(util::readIni(begunLogin, "login1", "qxcb"), "1");
+    EXPECT_EQ(util::readIni(begunLogin, "login1", "is_sb"), "0");
+    EXPECT_EQ(util::readIni(begunLogin, "login1", "glc"), QStringLiteral("总公司"));
 }

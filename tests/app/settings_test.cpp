@@ -133,6 +133,13 @@ TEST_F(SettingsTest, RefusedSaveChangesNothing) {
     EXPECT_EQ(fields("rs"), "");
 }
 
+TEST_F(SettingsTest, AnEmptyLeadIsShownAsTheDefaultItStandsFor) {
+    db().exec("update cs set rs=null, mq=''");
+    const BasicSettingsForm f = loadBasicSettings(*dm);
+    EXPECT_EQ(f.rs, "5");
+    EXPECT_EQ(f.mq, "60");
+}
+
 TEST_F(SettingsTest, NamesAtTheirByteLimitsAreAccepted) {
     BasicSettingsForm f = validForm();
     f.meterNames[0] = "热水表";     // 6 bytes

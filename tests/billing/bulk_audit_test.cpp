@@ -141,7 +141,9 @@ TEST_F(BulkAudit, RefusalsWriteNothing) {
     }
 }
 
-TEST_F(BulkAudit, MarksAreTheSingleAuditsOwnAndTakeOverAnotherAuditorsMark) {
+// The mark is the auditor and the day of the run (no time of day), and it
+// takes over another auditor's mark.
+TEST_F(BulkAudit, MarksCarryTheDayOfTheRunAndTakeOverAnotherAuditorsMark) {
     const qint64 tf =
         fx.db().scalar("select min(id) from tf where tfdate='2024-06-10'").toLongLong();
     fx.db().exec("update tf set js_man='李主管',js_date='2024-06-11 09:00:00' where id=?", {tf});
@@ -149,8 +151,7 @@ TEST_F(BulkAudit, MarksAreTheSingleAuditsOwnAndTakeOverAnotherAuditorsMark) {
     ASSERT_TRUE(run(QDate(2024, 6, 10), QDate(2024, 6, 10)));
 
     EXPECT_EQ(fx.db().scalar("select js_man from tf where id=?", {tf}).toString(), "审核员");
-    EXPECT_EQ(fx.db().scalar("select js_date from tf where id=?", {tf}).toString(),
-              "2024-07-01 08:15:30");
+    EXPECT_EQ(fx.db().scalar("select js_date from tf where id=?", {tf}).toString(), "2024-07-01");
     EXPECT_EQ(audit::mark(fx.db(), auditor, clock, "tf", tf).message,
               "该数据已经审核，不可重复审核!");
     Session other = auditor;

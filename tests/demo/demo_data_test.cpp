@@ -153,6 +153,26 @@ TEST_F(DemoData, BillsBelongToRentedMonthsOnceARoom) {
               0);
 }
 
+// The building strips and the --building filters find rooms and documents
+// by the building name the room carries in both its columns.
+TEST_F(DemoData, RoomsAndTheirDocumentsCarryTheBuilding) {
+    EXPECT_EQ(count("select count(*) from baseinfo where flag=4 and (expand7 is null or "
+                    "expand7 not in (select expand4 from baseinfo where flag=16))"),
+              0);
+    EXPECT_EQ(count("select count(*) from baseinfo where flag=4 and coalesce(expand30,'')<>"
+                    "expand7"),
+              0);
+    for (const char* table : {"client_into", "cb", "tf", "bfy"})
+        EXPECT_EQ(count(QStringLiteral("select count(*) from %1 d join baseinfo r on r.id=d.fw_id "
+                                       "where coalesce(d.glc,'')<>r.expand7")
+                            .arg(table)),
+                  0)
+            << table;
+    EXPECT_EQ(count("select count(*) from baseinfo i join baseinfo r on r.id=i.bm_id and "
+                    "r.flag=4 where i.flag=8 and coalesce(i.expand30,'')<>r.expand7"),
+              0);
+}
+
 TEST_F(DemoData, IdsAndDocumentNumbersAreUnique) {
     for (const char* table : {"cb", "client_into", "tf", "bfy", "baseinfo"})
         EXPECT_EQ(count(QStringLiteral("select count(*)-count(distinct id) from %1").arg(table)), 0)

@@ -63,7 +63,8 @@ TEST_F(Scan, OccupancyAndPaydaysFollowTheTenancies) {
     EXPECT_EQ(value("select jfdate from client_into where id=1").toInt(), 0);  // paid to the 30th
     EXPECT_EQ(value("select jfdate from client_into where id=3").toInt(), 15); // to the 15th
     EXPECT_EQ(value("select jfdate from client_into where id=6").toInt(), 5);  // ended: left
-    EXPECT_EQ(value("select jfdate from client_into where id=4").toInt(), 7);  // never paid up
+    // Paid until 2000-01-01, the room's placeholder date, is still a paid-until day: the 1st.
+    EXPECT_EQ(value("select jfdate from client_into where id=4").toInt(), 1);
 }
 
 TEST_F(Scan, EachCheckFindsItsFault) {
@@ -82,6 +83,19 @@ TEST_F(Scan, EachCheckFindsItsFault) {
     EXPECT_EQ(codes(Check::Cycle, "fw_code"), QStringList({"A#3", "A#4", ""}));
     // Only an open rent bill of a month before the paid-until month is stale.
     EXPECT_EQ(codes(Check::StaleBill, "id"), QStringList({"2"}));
+}
+
+// Deposit totals are compared in whole fen with the sum of the four
+// deposits; recorded tenancies are listed, never rewritten.
+TEST_F(Consistency, ADepositTotalThatIsNotTheSumOfTheDepositsIsListed) {
+    db->exec("insert into client_into(id,fw_code,zkhname,sbyj,yj1,yj2,yj3,yj4,istrue) values"
+             "(1,'A#1','合',1000,800,100,50,50,1),(2,'A#2','差',1000,800,null,null,null,1),"
+             "(3,'A#3','无',null,0,0,0,0,1),(4,'A#4','分',0.3,0.1,0.2,null,null,1),"
+             "(5,'A#5','空',500,null,null,null,null,1),(6,'A#6','退',1000,0,0,0,0,0)");
+    consistency::scan(*db);
+    EXPECT_EQ(codes(Check::DepositTotal, "fw_code"), QStringList({"A#2", "A#5"}));
+    EXPECT_EQ(value("select sbyj from client_into where id=2").toDouble(), 1000);
+    EXPECT_EQ(consistency::kChecks[4], Check::DepositTotal); // listed fifth
 }
 
 TEST_F(Scan, TheFixesWriteTheChosenValues) {
@@ -134,8 +148,11 @@ protected:
                  "istrue,bszj) values(1,1,'B#1','A',20,'旧名','',null,'2024-01-01',1,null),"
                  "(2,1,'B#1','A',99,'走了的人','135','H2','2023-01-01',0,0),"
                  "(3,null,null,null,98,'孤客','137','H3','2024-02-01',1,0)");
-        db->exec("insert into cb(id,fw_id,fw_code,glc,kh_id,lxr,thismonth,isover,istrue) values"
-                 "(1,1,'A#1','A',20,'旧名','202406',0,1),(2,1,'B#1','A',20,'新名','202405',1,1)");
+        db->exec("insert into cb(id,fw_id,fw_code,glc,kh_id,lxr,lxdh,thismonth,isover,istrue) "
+                 "values(1,1,'A#1','A',20,'旧名',null,'202406',0,1),"
+                 "(2,1,'B#1','A',20,'新名',null,'202405',1,1),"
+                 "(3,null,null,null,98,'孤客','137','202406',0,1),"
+                 "(4,null,null,null,98,'孤客','137','202405',1,1)");
         db->exec("insert into tf(id,fw_code,lxr,glc) values(1,'B#1','走了的人','A')");
         db->exec("insert into bfy(id,code,khname,glc) values(1,'B#1','新名','A')");
     }
@@ -163,10 +180,15 @@ TEST_F(Tidy, EveryCopyIsRewrittenFromItsMaster) {
     EXPECT_EQ(tenancy.text("glc"), "B");
     EXPECT_EQ(tenancy.text("hth"), "1");
     EXPECT_DOUBLE_EQ(tenancy.number("bszj"), 0);
-    // A tenancy whose client record is gone keeps its tenant's name.
-    EXPECT_EQ(value("select zkhname from client_into where id=3").toString(),
-              QStringLiteral("孤客"));
-    EXPECT_EQ(value("select lxdh from client_into where id=3").toString(), "137");
+    // A tenancy or open bill whose client record is gone loses the copied
+    // name and phone; a closed bill keeps what it was collected under.
+    EXPECT_EQ(value("select zkhname from client_into where id=3").toString(), "");
+    EXPECT_EQ(value("select lxdh from client_into where id=3").toString(), "");
+    EXPECT_EQ(value("select lxr from cb where id=3").toString(), "");
+    EXPECT_EQ(value("select lxdh from cb where id=3").toString(), "");
+    EXPECT_EQ(value("select lxr from cb where id=4").toString(), QStringLiteral("孤客"));
+    EXPECT_EQ(value("select zkhname from client_into where id=2").toString(),
+              QStringLiteral("走了的人")); // ended tenancies are not the tidy's
 
     const Row bill = *db->selectOne("select * from cb where id=1");
     EXPECT_EQ(bill.text("lxr"), QStringLiteral("新名"));
@@ -243,14 +265,15 @@ TEST(ConsistencyCli, ScanListsAndTidyCounts) {
         auto db = Database::openSqlite(data.file("fw.db"), options);
         db->exec("insert into baseinfo(id,flag,code,expand7,expand10,zjyxq) values"
                  "(1001,4,'A#1','Z',1,'2000-01-01')");
-        db->exec("insert into client_into(id,fw_id,fw_code,zkhname,jzlx,istrue) values"
-                 "(1,1001,'A#1','甲','按天交租',1)");
+        db->exec("insert into client_into(id,fw_id,fw_code,zkhname,jzlx,sbyj,yj1,istrue) values"
+                 "(1,1001,'A#1','甲','按天交租',900,1000,1)");
     }
     QString out;
     ASSERT_EQ(cli({"scan"}, data.path(), &out), 0);
     EXPECT_EQ(out.count("\"check\":1"), 1) << out.toStdString();
     EXPECT_EQ(out.count("\"check\":2"), 1);
     EXPECT_EQ(out.count("\"check\":3"), 1);
+    EXPECT_EQ(out.count("\"check\":5"), 1);
     ASSERT_EQ(cli({"tidy"}, data.path(), &out), 0);
     EXPECT_TRUE(out.startsWith("{\"closing\":")) << out.toStdString();
 }

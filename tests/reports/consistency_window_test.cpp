@@ -14,8 +14,8 @@ struct ConsistencyWindow : GuiTest {
         db().exec("insert into baseinfo(id,flag,code,expand7,expand10,zjyxq,bm_id) values"
                   "(1001,4,'A#1','A',1,'2000-01-01',1)");
         db().exec("insert into baseinfo(id,flag,expand4) values(1010,16,'A'),(1011,16,'B')");
-        db().exec("insert into client_into(id,fw_id,fw_code,zkhname,jzlx,jfdate,istrue) values"
-                  "(1,1001,'A#1','甲','按天交租',1,1)");
+        db().exec("insert into client_into(id,fw_id,fw_code,zkhname,jzlx,jfdate,sbyj,yj1,istrue) "
+                  "values(1,1001,'A#1','甲','按天交租',1,500,300,1)");
         db().exec("insert into cb(id,fw_id,fw_code,lxr,thismonth,fwzj,isover,istrue) values"
                   "(1,1001,'A#1','甲','199912',100,0,1)");
     }
@@ -35,6 +35,9 @@ TEST_F(ConsistencyWindow, ScansAndMendsEachList) {
     EXPECT_EQ(find<DataGrid>(w, "grid1")->rowCount(), 1);
     EXPECT_EQ(find<DataGrid>(w, "grid3")->rowCount(), 1);
     EXPECT_EQ(find<DataGrid>(w, "grid4")->rowCount(), 1);
+    // The deposits are only listed: they are mended in the check-in correction.
+    EXPECT_EQ(find<DataGrid>(w, "grid5")->rowCount(), 1);
+    EXPECT_EQ(w.findChild<QWidget*>("btnEdit5"), nullptr);
 
     // While a date is edited the list is locked; saved, it is the room's.
     find<DataGrid>(w, "grid1")->selectSourceRow(0);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <functional>
 #include <map>
@@ -90,6 +91,11 @@ QStringList backupsToRotate(const QString& folder, const BackupSettings& setting
          QDir(folder).entryList({kPrefix + QStringLiteral("*.jbk")}, QDir::Files))
         if (const QDateTime t = stampOf(name); t.isValid())
             byTime.emplace(t, name);
+    // A day within the daily window keeps its first backup besides its last,
+    // so that a mistake made during the day can be undone back to the morning.
+    QHash<QDate, QDateTime> firstOfDay;
+    for (const auto& [time, name] : byTime)
+        firstOfDay.insert(time.date(), time); // the oldest comes last
     QSet<QString> days, weeks, months;
     QStringList doomed;
     bool newest = true;
@@ -100,7 +106,7 @@ QStringList backupsToRotate(const QString& folder, const BackupSettings& setting
         const QString day = d.toString(Qt::ISODate);
         const QString weekKey = QStringLiteral("%1-%2").arg(weekYear).arg(week);
         const QString month = d.toString(QStringLiteral("yyyy-MM"));
-        bool keep = newest;
+        bool keep = newest || (days.contains(day) && firstOfDay.value(d) == time);
         newest = false;
         auto claim = [&keep](QSet<QString>& seen, const QString& key, int limit) {
             if (seen.contains(key) || seen.size() >= limit)

@@ -14,7 +14,7 @@
 // the default.
 struct BackupSettings {
     QString folder;      // "folder": where automatic backups go; empty: <data folder>/backup
-    int daily = 7;       // "daily": newest backup of each of the last N days
+    int daily = 7;       // "daily": first and last backup of each of the last N days
     int weekly = 4;      // "weekly": ... of each of the last N weeks
     int monthly = 12;    // "monthly": ... of each of the last N months
     int generations = 5; // "generations": databases kept by restore (fw.db.bak-<time>)
@@ -42,7 +42,9 @@ Outcome runAutoBackup(const QString& dataFolder, const BackupSettings& settings,
                       const QDateTime& now);
 
 // The automatic backups of the folder to delete under the rotation rule,
-// given their times; the newest is always kept.
+// given their times: each of the last `daily` days keeps its first and its
+// last, each of the last weeks and months its newest; the newest of all is
+// always kept.
 QStringList backupsToRotate(const QString& folder, const BackupSettings& settings);
 
 // The backup of a start: made when today's is still due. Returns the

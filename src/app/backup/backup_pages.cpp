@@ -10,6 +10,7 @@
 #include "server_backup.h"
 #include "server_restore.h"
 #include "tdm.h"
+#include "unsealed_copy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -100,6 +101,8 @@ void RestorePage::go() {
         prompt_.warning(checked.message);
         return;
     }
+    if (!confirmUnsealed(job->unsealedNotice()))
+        return;
     // The worker may replace the file only once the program's own connection is closed.
     dm_.disconnect();
     if (Outcome done = runInWorker([job] { return job->commit(); }); !done) {
@@ -112,6 +115,11 @@ void RestorePage::go() {
     emit restored();
 }
 
+bool RestorePage::confirmUnsealed(const QString& notice) {
+    return notice.isEmpty() ||
+           prompt_.confirm(notice + QStringLiteral("\n\n") + unsealed_copy::kQuestion);
+}
+
 // The program's own connection stays: the job works on one of its own, and
 // the other desks go on reading until the new data is committed.
 void RestorePage::restoreOnServer(const QString& file) {
@@ -122,6 +130,8 @@ void RestorePage::restoreOnServer(const QString& file) {
         prompt_.warning(checked.message);
         return;
     }
+    if (!confirmUnsealed(job->unsealedNotice()))
+        return;
     if (Outcome done = runInWorker([job] { return job->commitToFolderServer(); }); !done) {
         prompt_.warning(done.message);
         return;

@@ -34,6 +34,8 @@ signals:
 private:
     void go() override;
     void restoreOnServer(const QString& file);
+    // A plain database file goes on only once the operator has seen its facts.
+    bool confirmUnsealed(const QString& notice);
 
     TDM& dm_;
     Prompt& prompt_;

@@ -6,6 +6,7 @@
 #include "private_files.h"
 #include "sqlite_file.h"
 #include "temp_files.h"
+#include "unsealed_copy.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -55,12 +56,16 @@ Outcome RestoreJob::prepare() {
     if (!staged_.isEmpty())
         TemporaryFiles::removeWithCompanions(staged_);
     staged_ = TemporaryFiles::nameFor(live_);
+    unsealedNotice_.clear();
     if (const auto s = seal::read(backup_)) {
         if (!seal::matches(backup_, *s))
             return Outcome::failure(sealBroken(backup_));
         return stageSealed(s->length);
     }
-    return hasLog(backup_) ? stageWithLog() : stagePlain();
+    const Outcome staged = hasLog(backup_) ? stageWithLog() : stagePlain();
+    if (staged)
+        unsealedNotice_ = unsealed_copy::notice(backup_, staged_);
+    return staged;
 }
 
 // The sealed image is copied without its seal; the copy must hash to the

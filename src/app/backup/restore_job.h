@@ -29,6 +29,10 @@ public:
     // place in one rename.
     Outcome commit();
 
+    // After a successful prepare(): empty for a sealed backup; for a plain
+    // database file, what the operator must see and confirm first.
+    const QString& unsealedNotice() const { return unsealedNotice_; }
+
     // The kept database of the last commit; empty before.
     const QString& keptPath() const { return kept_; }
     // The private copy that commit() puts in place, once prepare() has
@@ -51,4 +55,5 @@ private:
     Copier copy_;
     QString staged_;
     QString kept_;
+    QString unsealedNotice_;
 };

@@ -50,6 +50,10 @@ ServerRestore::ServerRestore(QString dataFolder, QString backupFile)
 
 ServerRestore::~ServerRestore() = default;
 
+QString ServerRestore::unsealedNotice() const {
+    return job_->unsealedNotice();
+}
+
 Outcome ServerRestore::prepare() {
     staged_.reset();
     if (Outcome o = job_->prepare(); !o)

@@ -26,6 +26,8 @@ public:
     // Checks and stages the backup; the server is not touched. The failure
     // is the reason for the user.
     Outcome prepare();
+    // After prepare(), as RestoreJob::unsealedNotice().
+    QString unsealedNotice() const;
     // Replaces the server's data; may be tried again after a failure.
     Outcome commit(Database& server);
     // commit() on a connection of its own to the server the folder's

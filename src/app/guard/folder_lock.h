@@ -5,9 +5,10 @@
 #include <QString>
 
 // One program (or one writing command of the command-line tool) per data
-// folder. The lock is the operating system's lock on a file in the folder:
+// folder. The lock is the operating system's lock on the folder itself (and
+// on a file in it, which Windows keeps from being deleted while it is open):
 // it goes away with the process that held it, so a crash never leaves the
-// folder blocked.
+// folder blocked, and deleting the lock file does not release it.
 class FolderLock {
 public:
     explicit FolderLock(QString folder);
@@ -30,5 +31,6 @@ private:
     void* handle_ = nullptr;
 #else
     int fd_ = -1;
+    int folderFd_ = -1;
 #endif
 };

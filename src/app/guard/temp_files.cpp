@@ -1,36 +1,24 @@
 #include "temp_files.h"
 
 #include "private_files.h"
+#include "util/atomic_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSaveFile>
 
 namespace {
 
-const QString kMark = QStringLiteral(".lqstmp");
+const QString& kMark = util::kTemporaryMark;
 const char* const kCompanions[] = {"", "-journal", "-wal", "-shm"};
-
-QString randomTag() {
-    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QString tag;
-    for (int i = 0; i < 8; ++i)
-        tag += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(36)]);
-    return tag;
-}
 
 } // namespace
 
 TemporaryFiles::TemporaryFiles(QString dataFolder) : dataFolder_(std::move(dataFolder)) {}
 
 QString TemporaryFiles::nameFor(const QString& finalPath) {
-    QString name;
-    do
-        name = finalPath + QLatin1Char('.') + randomTag() + kMark;
-    while (QFileInfo::exists(name));
-    return name;
+    return util::temporaryNameFor(finalPath);
 }
 
 bool TemporaryFiles::isTemporary(const QString& path) {

@@ -166,8 +166,9 @@ BasicSettingsForm loadBasicSettings(TDM& dm) {
         f.lxdh = cs->text("lxdh");
         f.mrjz = QString::number(cs->integer("mrjz"));
         f.ismoney = cs->boolean("ismoney");
-        f.rs = cs->text("rs");
-        f.mq = cs->text("mq");
+        // An empty lead is used as its default, so the form shows that.
+        f.rs = orDefault(cs->text("rs"), "5");
+        f.mq = orDefault(cs->text("mq"), "60");
         f.iszc = cs->boolean("iszc");
     }
     const QString fields = dm.fieldsIni();

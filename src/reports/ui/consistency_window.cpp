@@ -8,6 +8,7 @@
 #include "prompt.h"
 #include "query_model.h"
 #include "record_form.h"
+#include "room_prints.h"
 #include "tdm.h"
 
 #include <QApplication>
@@ -35,7 +36,7 @@ const QString kNothingToEdit = QStringLiteral("没有数据可以编辑！");
 const QString kNothingToView = QStringLiteral("没有数据可以查看！");
 const QString kNothingToDelete = QStringLiteral("没有数据可以删除！");
 
-QList<GridColumn> columnsOf(Check check) {
+QList<GridColumn> columnsOf(Check check, const FieldNames& names) {
     switch (check) {
     case Check::PaidUntil:
         return {{"code", "房号", ColumnFormat::Text, 90},
@@ -64,6 +65,16 @@ QList<GridColumn> columnsOf(Check check) {
                 {"jzlx", "收费类型", ColumnFormat::Text, 80},
                 {"fwzj", "房屋租金", ColumnFormat::Money, 80},
                 {"ysje", "应收金额", ColumnFormat::Money, 80}};
+    case Check::DepositTotal: {
+        QList<GridColumn> columns{{"fw_code", "房号", ColumnFormat::Text, 90},
+                                  {"zkhname", "主要客户", ColumnFormat::Text, 90},
+                                  {"hth", "合同号", ColumnFormat::Text, 80},
+                                  {"sbyj", "入住押金", ColumnFormat::Money, 80}};
+        for (int i = 0; i < 4; ++i)
+            columns.append({QStringLiteral("yj%1").arg(i + 1), roomDepositName(names, i),
+                            ColumnFormat::Money, 80});
+        return columns;
+    }
     }
     return {};
 }
@@ -136,11 +147,15 @@ QWidget* TfrmCwfx::buildTab(Check check) {
     t.grid->setObjectName(named("grid"));
     t.model = new QueryModel(t.grid);
     t.grid->setModel(t.model);
-    t.grid->setColumns(columnsOf(check));
-    t.grid->setFooterCount(columnsOf(check).first().field);
+    const QList<GridColumn> columns = columnsOf(check, dm_.settings().fields);
+    t.grid->setColumns(columns);
+    t.grid->setFooterCount(columns.first().field);
     t.grid->setMinimumSize(720, 320);
     layout->addWidget(t.grid, 1);
 
+    // Only listed: a tenancy's deposits are mended in the check-in correction.
+    if (check == Check::DepositTotal)
+        return page;
     auto* row = new QHBoxLayout;
     t.form = new RecordForm(page);
     t.form->addBrowse(t.grid);

@@ -14,7 +14,8 @@ class QueryModel;
 class QTabWidget;
 class TDM;
 
-// "系统错误智能识别窗口": the full scan and its four lists, each mended by hand.
+// "系统错误智能识别窗口": the full scan and its lists, mended by hand here or,
+// for the deposits, in the check-in correction.
 class TfrmCwfx final : public QDialog {
     Q_OBJECT
 public:
@@ -37,7 +38,7 @@ private:
     OpenJournal journal_;
     QProgressBar* progress_ = nullptr;
     QTabWidget* pages_ = nullptr;
-    std::array<std::unique_ptr<Tab>, 4> tabs_;
+    std::array<std::unique_ptr<Tab>, consistency::kCheckCount> tabs_;
 
 public:
     ~TfrmCwfx() override;

@@ -1,9 +1,10 @@
 #include "util/ini_file.h"
 
+#include "util/atomic_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 #include <optional>
@@ -69,13 +70,10 @@ bool readText(const QString& path, IniText& ini) {
 bool writeText(const QString& path, const IniText& ini) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QByteArray bytes = ini.bom ? kUtf8Bom : QByteArray();
     for (const QString& line : ini.lines)
         bytes += (line + ini.lineEnd).toUtf8();
-    return file.write(bytes) == bytes.size() && file.commit();
+    return replaceFileContent(path, bytes);
 }
 
 bool sameName(const QString& a, const QString& b) {
@@ -150,16 +148,14 @@ QString readIni(const QString& file, const QString& section, const QString& key)
     return line.mid(line.indexOf(u'=') + 1);
 }
 
-bool writeIni(const QString& file, const QString& section, const QString& key,
-              const QString& value) {
-    if (!storable(section, key, value))
-        return false;
-    IniText ini;
-    if (!readText(file, ini))
-        return false;
+namespace {
 
+void setKey(IniText& ini, const QString& section, const QString& key, const QString& value,
+            bool keepExisting) {
     const Place place = find(ini.lines, section, key);
     if (place.entry >= 0) {
+        if (keepExisting)
+            return;
         QString& line = ini.lines[place.entry];
         line = line.left(line.indexOf(u'=') + 1) + value;
     } else if (place.header >= 0) {
@@ -170,6 +166,25 @@ bool writeIni(const QString& file, const QString& section, const QString& key,
         ini.lines.append(u'[' + section.trimmed() + u']');
         ini.lines.append(key.trimmed() + u'=' + value);
     }
+}
+
+} // namespace
+
+bool writeIni(const QString& file, const QString& section, const QString& key,
+              const QString& value) {
+    return writeIniKeys(file, section, {{key, value}});
+}
+
+bool writeIniKeys(const QString& file, const QString& section, const IniValues& values,
+                  bool keepExisting) {
+    for (const auto& [key, value] : values)
+        if (!storable(section, key, value))
+            return false;
+    IniText ini;
+    if (!readText(file, ini))
+        return false;
+    for (const auto& [key, value] : values)
+        setKey(ini, section, key, value, keepExisting);
     return writeText(file, ini);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <utility>
 
 namespace util {
 
@@ -22,6 +24,13 @@ QString readIni(const QString& file, const QString& section, const QString& key)
 // then shows kIniWriteError).
 bool writeIni(const QString& file, const QString& section, const QString& key,
               const QString& value);
+
+// Sets several keys of one section in one write of the file, so that a
+// killed run leaves all of them or none. With keepExisting a key that the
+// section already holds keeps its value.
+using IniValues = QList<std::pair<QString, QString>>;
+bool writeIniKeys(const QString& file, const QString& section, const IniValues& values,
+                  bool keepExisting = false);
 
 // A switch is on only when its value is exactly "1".
 bool isSwitchOn(const QString& value);

@@ -1,7 +1,9 @@
 #include "util/ini_file.h"
 
 #include "temp_data.h"
+#include "util/atomic_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -96,6 +98,40 @@ TEST(IniFile, ReadsOldGbkFilesAndRewritesThemAsUtf8) {
     EXPECT_EQ(util::readIni(ini, "login1", "glc"), QStringLiteral("总公司"));
     ASSERT_TRUE(util::writeIni(ini, "login1", "qxcb", "1"));
     EXPECT_EQ(readBytes(ini), QStringLiteral("[login1]\nglc=总公司\nqxcb=1\n").toUtf8());
+}
+
+TEST(IniFile, SeveralKeysGoInOneWriteOrNotAtAll) {
+    TempData data;
+    const QString ini = data.file("login.ini");
+    writeBytes(ini, "[login1]\nqxcb=1\n");
+    ASSERT_TRUE(util::writeIniKeys(ini, "login1", {{"qxcb", "0"}, {"is_sb", "0"}}, true));
+    EXPECT_EQ(readBytes(ini), "[login1]\nqxcb=1\nis_sb=0\n");
+    ASSERT_TRUE(util::writeIniKeys(ini, "login1", {{"qxcb", "0"}, {"is_dz", "1"}}));
+    EXPECT_EQ(readBytes(ini), "[login1]\nqxcb=0\nis_sb=0\nis_dz=1\n");
+    // One value that cannot be stored, and none is.
+    EXPECT_FALSE(util::writeIniKeys(ini, "login1", {{"www", "x"}, {"glc", "a\nb"}}));
+    EXPECT_EQ(readBytes(ini), "[login1]\nqxcb=0\nis_sb=0\nis_dz=1\n");
+}
+
+// A write goes through a temporary file of ours (the next start removes
+// one a killed run left) and leaves none behind, whether it succeeds or not.
+TEST(IniFile, AWriteLeavesTheOldOrTheNewFileAndNoTemporary) {
+    TempData data;
+    const QString ini = data.file("fields.ini");
+    ASSERT_TRUE(util::writeIni(ini, "Ffield", "rs", QStringLiteral("热水")));
+    ASSERT_TRUE(util::writeIni(ini, "Ffield", "ls", QStringLiteral("冷水")));
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"fields.ini"});
+
+    const QString temp = util::temporaryNameFor(ini);
+    EXPECT_TRUE(temp.startsWith(ini + ".")) << temp.toStdString();
+    EXPECT_TRUE(temp.endsWith(util::kTemporaryMark)) << temp.toStdString();
+
+    // A folder in the way of the rename: the write fails and cleans up.
+    const QString blocked = data.file("blocked.ini");
+    QDir().mkpath(blocked + "/inside");
+    EXPECT_FALSE(util::replaceFileContent(blocked, "[s]\nk=v\n"));
+    EXPECT_EQ(QDir(data.path()).entryList({"*" + util::kTemporaryMark}, QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 TEST(IniFile, WriteErrorTextIsTheOneUsersKnow) {
