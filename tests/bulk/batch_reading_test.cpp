@@ -77,14 +77,15 @@ TEST_F(BatchReading, ListsTheRoomsToReadFromTheirLastReadings) {
     settings.login.qxcb = true;
     EXPECT_EQ(batch_reading::list(*db, settings, "202406"), 2);
 
-    // Rooms in their display order, whatever order their tenancies were made in.
+    // Rooms in their display order, whatever order their tenancies were made
+    // in (A#101 has its June bill by now).
     db->exec("update baseinfo set bm_id=10-bm_id where flag=4");
     settings.login.qxcb = false;
     batch_reading::list(*db, settings, "202406");
     QStringList codes;
     for (const Row& r : db->select(q.sql, q.values))
         codes << r.text("fw_code");
-    EXPECT_EQ(codes, QStringList({"A#103", "A#102", "A#101"}));
+    EXPECT_EQ(codes, QStringList({"A#103", "A#102"}));
 }
 
 // Lines are numbered in the sheet's order (rooms without a display order
