@@ -275,6 +275,8 @@ private:
         const Money due = Money::fromYuan(l.number("ysje").toDouble());
         const Money received = Money::fromYuan(l.number("hj").toDouble());
         const DocNumber doc = nextDocNumber(db_, DocKind::Checkin);
+        // The deposit is the first of the four, as on the room: a check-out
+        // refunds the parts, so the total alone would be lost there.
         db_.insert(QStringLiteral("client_into"), {{"id", id},
                                                    {"hth", QString::number(id)},
                                                    {"fw_id", roomId},
@@ -292,6 +294,7 @@ private:
                                                    {"enddate", l.end},
                                                    {"kdrq", l.start},
                                                    {"sbyj", l.number("sbyj")},
+                                                   {"yj1", l.number("sbyj")},
                                                    {"istrue", true},
                                                    {"fwcode", l.internalCode},
                                                    {"jznum", 1},

@@ -7,6 +7,8 @@
 #include "record_log.h"
 #include "session.h"
 
+#include <array>
+
 namespace {
 
 const QString kTable = QStringLiteral("baseinfo");
@@ -17,6 +19,30 @@ QString text(const QVariantMap& values, const char* column) {
 
 bool emptyOrZero(const QString& code) {
     return code.isEmpty() || code == QLatin1String("0");
+}
+
+// A deposit as the input box holds it (Money) or as a caller gives it.
+Money depositOf(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>();
+    if (v.typeId() == QMetaType::QString)
+        return Money::parse(v.toString()).value_or(Money());
+    return Money::fromYuan(v.toDouble());
+}
+
+// The four deposits the room will hold: those being saved, the stored ones
+// where the values leave a deposit out.
+std::array<Money, 4> depositsAfterSave(const QVariantMap& values,
+                                       const std::optional<Row>& stored) {
+    std::array<Money, 4> deposits;
+    for (int i = 0; i < 4; ++i) {
+        const QString column = QStringLiteral("yj%1").arg(i + 1);
+        if (values.contains(column))
+            deposits[i] = depositOf(values.value(column));
+        else if (stored)
+            deposits[i] = stored->money(column);
+    }
+    return deposits;
 }
 
 } // namespace
@@ -55,6 +81,13 @@ QString RoomRecords::storedCode(const QString& building, const QString& typed) {
 QString RoomRecords::roomNumber(const QString& code) {
     const int hash = code.indexOf(QLatin1Char('#'));
     return hash < 0 ? code : code.mid(hash + 1);
+}
+
+QString RoomRecords::depositTotal(std::span<const Money> deposits) {
+    Money total;
+    for (const Money& d : deposits)
+        total += d;
+    return total.toString();
 }
 
 QString RoomRecords::equipmentColumn(int i) {
@@ -152,6 +185,7 @@ RoomSaved RoomRecords::save(const Session& s, qint64 id, QVariantMap values) {
             values.insert(QStringLiteral("expand19"), QStringLiteral("0"));
         values.insert(QStringLiteral("fwlx"), roomTypeText(typeId));
         values.insert(QStringLiteral("myzj"), values.value(QStringLiteral("expand5")));
+        values.insert(QStringLiteral("expand4"), depositTotal(depositsAfterSave(values, stored)));
         values.remove(QStringLiteral("id"));
         values.remove(QStringLiteral("flag"));
 

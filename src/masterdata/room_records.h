@@ -1,11 +1,13 @@
 #pragma once
 
+#include "money.h"
 #include "outcome.h"
 #include "row.h"
 
 #include <QString>
 #include <QVariantMap>
 #include <optional>
+#include <span>
 
 class Clock;
 class Database;
@@ -39,6 +41,9 @@ public:
     static QString storedCode(const QString& building, const QString& typed);
     // The room number alone: what follows the first "#", or the whole code.
     static QString roomNumber(const QString& code);
+
+    // The room's deposit total (expand4, kept as text): the sum of its deposits.
+    static QString depositTotal(std::span<const Money> deposits);
 
     // The check box column of equipment i (1..20); its quantity is sbsl<i>.
     static QString equipmentColumn(int i);

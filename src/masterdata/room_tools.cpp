@@ -26,9 +26,6 @@ QVariantMap batchRoom(Database& db, const RoomBatch& b, const QString& number) {
     const QString typeText =
         db.scalar(QStringLiteral("select code from baseinfo where flag=13 and id=?"), {b.typeId})
             .toString();
-    Money depositTotal;
-    for (const Money& d : b.deposits)
-        depositTotal += d;
     QVariantMap row{{"expand7", b.building},
                     {"code", b.building + QLatin1Char('#') + number},
                     {"expand23", number},
@@ -36,7 +33,7 @@ QVariantMap batchRoom(Database& db, const RoomBatch& b, const QString& number) {
                     {"expand18", rentalKind},
                     {"expand1", QStringLiteral("0")},
                     {"expand2", QStringLiteral("0")},
-                    {"expand4", depositTotal.yuan()},
+                    {"expand4", RoomRecords::depositTotal(b.deposits)},
                     {"expand5", stored(b.rent)},
                     {"myzj", stored(b.rent)},
                     {"expand11", false},

@@ -10,11 +10,14 @@
 #include "new_tenancy.h"
 #include "record_log.h"
 #include "room_occupancy.h"
+#include "room_records.h"
 #include "row.h"
 #include "session.h"
 #include "settings.h"
 #include "util/money_words.h"
 #include "write_failure.h"
+
+#include <array>
 
 namespace tenancy {
 
@@ -208,12 +211,15 @@ Outcome Checkin::write(QVariantMap& t) const {
     t.insert(QStringLiteral("jzlx_old"), cycleOf(t));
     t.insert(QStringLiteral("istrue"), true);
 
+    std::array<Money, 4> deposits;
+    for (int i = 0; i < 4; ++i)
+        deposits[i] = Money::fromYuan(yuanOf(t, QStringLiteral("yj%1").arg(i + 1)));
     db_.exec(QStringLiteral("update baseinfo set expand10=1,expand5=?,myzj=?,zjyxq=?,zjyxq_sd=?,"
-                            "tq_ts=?,yj1=?,yj2=?,yj3=?,yj4=? where flag=4 and id=?"),
+                            "tq_ts=?,yj1=?,yj2=?,yj3=?,yj4=?,expand4=? where flag=4 and id=?"),
              {rent.yuan(), rent.toString(), t.value(QStringLiteral("zjyxq_zx")),
               t.value(QStringLiteral("zjyxq_sd")), t.value(QStringLiteral("tq_ts")),
-              yuanOf(t, QStringLiteral("yj1")), yuanOf(t, QStringLiteral("yj2")),
-              yuanOf(t, QStringLiteral("yj3")), yuanOf(t, QStringLiteral("yj4")), roomId});
+              deposits[0].yuan(), deposits[1].yuan(), deposits[2].yuan(), deposits[3].yuan(),
+              RoomRecords::depositTotal(deposits), roomId});
     linkClientToRoom(db_, clientId, roomId, roomCode, start);
     db_.exec(QStringLiteral("update baseinfo set yskye=?,tp='' where flag=4 and id=?"),
              {yuanOf(t, QStringLiteral("yskye")), roomId});

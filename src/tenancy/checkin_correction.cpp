@@ -7,9 +7,13 @@
 #include "money.h"
 #include "record_log.h"
 #include "room_occupancy.h"
+#include "room_records.h"
 #include "session.h"
 #include "settings.h"
 #include "util/money_words.h"
+
+#include <algorithm>
+#include <array>
 
 namespace checkin_correction {
 
@@ -54,6 +58,20 @@ Money moneyOf(const QVariant& v) {
 
 QVariant money(Money m) {
     return QVariant::fromValue(m);
+}
+
+bool differs(const Row& stored, const QVariantMap& values, const QString& column) {
+    return values.contains(column) && moneyOf(values.value(column)) != stored.money(column);
+}
+
+bool anyDiffers(const Row& stored, const QVariantMap& values, const QStringList& columns) {
+    return std::any_of(columns.cbegin(), columns.cend(),
+                       [&](const QString& c) { return differs(stored, values, c); });
+}
+
+// An amount as the save leaves it: the edited one, else the stored one.
+Money amountAfterSave(const Row& stored, const QVariantMap& values, const QString& column) {
+    return values.contains(column) ? moneyOf(values.value(column)) : stored.money(column);
 }
 
 std::optional<Row> tenancy(Database& db, qint64 id) {
@@ -122,16 +140,16 @@ void relinkCurrent(Database& db, const CsSettings& cs, const Row& stored, QVaria
                                      ? QVariant(cs.rs)
                                      : QVariant(stored.integer(QStringLiteral("tq_ts")));
     values.insert(QStringLiteral("tq_ts"), advanceDays);
-    QVariantList room{advanceDays};
-    for (const QString& column : kDeposits)
-        room << values.value(column);
-    room << roomId;
-    db.exec(QStringLiteral("update baseinfo set tq_ts=?,yj1=?,yj2=?,yj3=?,yj4=? "
+    std::array<Money, 4> deposits;
+    for (int i = 0; i < 4; ++i)
+        deposits[i] = amountAfterSave(stored, values, kDeposits[i]);
+    db.exec(QStringLiteral("update baseinfo set tq_ts=?,yj1=?,yj2=?,yj3=?,yj4=?,expand4=? "
                            "where flag=4 and id=?"),
-            room);
+            {advanceDays, money(deposits[0]), money(deposits[1]), money(deposits[2]),
+             money(deposits[3]), RoomRecords::depositTotal(deposits), roomId});
     values.insert(QStringLiteral("cs_cb_date"), start);
     values.insert(QStringLiteral("dxze"),
-                  util::chineseMoney(moneyOf(values.value(QStringLiteral("hj")))));
+                  util::chineseMoney(amountAfterSave(stored, values, QStringLiteral("hj"))));
 }
 
 void freeRoom(Database& db, qint64 roomId) {
@@ -208,6 +226,22 @@ void recomputeAmounts(QVariantMap& values, bool wholeUnits) {
                   money(due - moneyOf(values.value(QStringLiteral("hj")))));
 }
 
+void amountsAfterEdit(const Row& stored, QVariantMap& values, bool wholeUnits) {
+    if (anyDiffers(stored, values, kDeposits) || anyDiffers(stored, values, kCharges)) {
+        for (const QString& column : amountColumns())
+            values.insert(column, money(amountAfterSave(stored, values, column)));
+        recomputeAmounts(values, wholeUnits);
+        return;
+    }
+    for (const QString& column : amountColumns())
+        if (!differs(stored, values, column))
+            values.remove(column);
+    const QString received = QStringLiteral("hj");
+    if (values.contains(received))
+        values.insert(QStringLiteral("yskye"), money(stored.money(QStringLiteral("ysje")) -
+                                                     moneyOf(values.value(received))));
+}
+
 Outcome mayEdit(Database& db, const Session& s, qint64 id) {
     if (Outcome o = guards::mayModifyOrDelete(s); !o)
         return o;
@@ -227,12 +261,12 @@ Outcome save(Database& db, const Session& s, const Clock& clock, const CsSetting
     values = onlyEditable(values);
     if (Outcome o = checkDates(values); !o)
         return o;
-    recomputeAmounts(values, cs.ismoney);
     try {
         Transaction tx(db);
         const std::optional<Row> stored = tenancy(db, id);
         if (Outcome o = editable(s, stored, kNothingToEdit); !o)
             return o;
+        amountsAfterEdit(*stored, values, cs.ismoney);
         const bool current = values.contains(QStringLiteral("istrue"))
                                  ? values.value(QStringLiteral("istrue")).toBool()
                                  : stored->boolean(QStringLiteral("istrue"));

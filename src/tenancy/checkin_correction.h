@@ -9,6 +9,7 @@
 
 class Clock;
 class Database;
+class Row;
 struct CsSettings;
 struct Session;
 
@@ -57,13 +58,20 @@ Outcome checkNumbers(const QVariantMap& values);
 // sbyj := the four deposits; ysje := sbyj + rent + fee items, rounded by the
 // whole-unit setting; yskye := ysje - hj. What was received (hj) stays.
 void recomputeAmounts(QVariantMap& values, bool wholeUnits);
+// The amounts an edit of the stored tenancy leaves in values. A deposit or a
+// charge that differs from the stored one recomputes the totals (the stored
+// amounts standing in for those the values leave out); a change of what was
+// received alone gives only the balance; amounts that did not change are
+// taken out, so totals corrected by hand before stay as stored.
+void amountsAfterEdit(const Row& stored, QVariantMap& values, bool wholeUnits);
 
 // "编辑": the modify-or-delete right, a tenancy to edit, and no audit by
 // another operator.
 Outcome mayEdit(Database& db, const Session& s, qint64 id);
-// "保存" of an edited tenancy; all or nothing. For a current tenancy the
-// room's clients are unlinked and the tenancy's client linked again, and the
-// room takes the tenancy's advance days and deposits.
+// "保存" of an edited tenancy; all or nothing. The amounts are those
+// amountsAfterEdit leaves. For a current tenancy the room's clients are
+// unlinked and the tenancy's client linked again, and the room takes the
+// tenancy's advance days and deposits.
 Outcome save(Database& db, const Session& s, const Clock& clock, const CsSettings& cs, qint64 id,
              QVariantMap values);
 

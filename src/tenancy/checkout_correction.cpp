@@ -47,11 +47,15 @@ std::optional<Money> amountOf(const QVariant& v) {
     return Money::fromYuan(yuan);
 }
 
-Outcome checkAudit(Database& db, const Session& session, qint64 id) {
-    const auto row = db.selectOne(QStringLiteral("select js_man from tf where id=?"), {id});
-    if (!row)
+Outcome checkAudit(const Session& session, const std::optional<Row>& stored) {
+    if (!stored)
         return Outcome::failure(kNothingToEdit);
-    return guards::notAuditedByAnother(session, row->text(0));
+    return guards::notAuditedByAnother(session, stored->text(QStringLiteral("js_man")));
+}
+
+Outcome checkAudit(Database& db, const Session& session, qint64 id) {
+    return checkAudit(session,
+                      db.selectOne(QStringLiteral("select js_man from tf where id=?"), {id}));
 }
 
 Outcome checkRequired(const QVariantMap& v) {
@@ -71,7 +75,8 @@ QVariantMap editableOf(const QVariantMap& values) {
             if (values.contains(c))
                 out.insert(c, values.value(c));
     for (const char* c : {"yj", "tfje", "dxze"})
-        out.insert(s(c), values.value(s(c)));
+        if (values.contains(s(c)))
+            out.insert(s(c), values.value(s(c)));
     return out;
 }
 
@@ -160,6 +165,26 @@ Outcome recompute(QVariantMap& record, bool wholeUnits) {
     return Outcome::success();
 }
 
+Outcome amountsAfterEdit(const Row& stored, QVariantMap& values, bool wholeUnits) {
+    bool changed = false;
+    for (const QString& c : amountColumns()) {
+        if (!values.contains(c)) {
+            values.insert(c, QVariant::fromValue(stored.money(c)));
+            continue;
+        }
+        const auto amount = amountOf(values.value(c));
+        if (!amount)
+            return Outcome::failure(guards::kNotANumber);
+        changed = changed || *amount != stored.money(c);
+    }
+    if (changed)
+        return recompute(values, wholeUnits);
+    for (const QString& c : amountColumns() + QStringList{s("yj"), s("tfje")})
+        values.remove(c);
+    values.insert(s("dxze"), util::chineseMoney(stored.money(s("tfje"))));
+    return Outcome::success();
+}
+
 Outcome checkEdit(Database& db, const Session& session, qint64 id, bool needsModifyRight) {
     if (needsModifyRight)
         if (Outcome o = guards::mayModifyOrDelete(session); !o)
@@ -203,8 +228,9 @@ Saved save(Database& db, const Session& session, const Clock& clock, bool wholeU
     // A form without payment methods holds no choice: stored as none.
     if (values.value(s("sflx_type")).toString().isEmpty())
         values.insert(s("sflx_type"), QVariant());
-    if (Outcome o = recompute(values, wholeUnits); !o)
-        return {o};
+    if (id == 0)
+        if (Outcome o = recompute(values, wholeUnits); !o)
+            return {o};
     const QString code = values.value(s("fw_code")).toString();
     const QString name = values.value(s("lxr")).toString();
     try {
@@ -219,7 +245,10 @@ Saved save(Database& db, const Session& session, const Clock& clock, bool wholeU
             values.insert(s("dj_h"), number.number.value_or(QString()));
             db.insert(kTable, values);
         } else {
-            if (Outcome o = checkAudit(db, session, id); !o)
+            const auto stored = db.selectOne(QStringLiteral("select * from tf where id=?"), {id});
+            if (Outcome o = checkAudit(session, stored); !o)
+                return {o};
+            if (Outcome o = amountsAfterEdit(*stored, values, wholeUnits); !o)
                 return {o};
             recordlog::write(db, session, clock, QStringLiteral("修改退房数据"), code, name);
             db.update(kTable, editableOf(values), QStringLiteral("id=?"), {id});

@@ -9,6 +9,7 @@
 
 class Clock;
 class Database;
+class Row;
 struct Session;
 
 // The check-out correction: lists of tf rows, their amounts corrected, a
@@ -46,6 +47,11 @@ QVariantMap newRecord(const Session& s, const Clock& clock);
 // yj := yj1 + .. + yj4 and tfje by the check-out refund; an amount that is
 // no number gives the message and leaves the record alone.
 Outcome recompute(QVariantMap& record, bool wholeUnits);
+// The amounts an edit of the stored record leaves in values: recomputed when
+// one of them differs from the stored one (the stored amounts standing in for
+// those the values leave out); otherwise none is written, so a deposit total
+// and refund corrected by hand before stay as stored.
+Outcome amountsAfterEdit(const Row& stored, QVariantMap& values, bool wholeUnits);
 
 // The checks before 编辑 and 修改水电刻度: the modify right (only for 编辑),
 // a row, not audited by another operator. id 0: the list is empty.
@@ -58,7 +64,8 @@ struct Saved {
 };
 // id 0 adds the record (id and Tfd number allocated here) over newRecord's
 // values; otherwise the form's columns of that row are written. Amounts are
-// recomputed, the capital text follows the refund, the change is logged.
+// recomputed for a new record and as amountsAfterEdit says for an edited one;
+// the capital text follows the refund, the change is logged.
 Saved save(Database& db, const Session& s, const Clock& clock, bool wholeUnits, qint64 id,
            QVariantMap values);
 

@@ -44,10 +44,10 @@ QVariantMap newTenancyDefaults(const Settings& settings, QDate day, PaydayRule r
 }
 
 bool loadRoomIntoTenancy(Database& db, qint64 roomId, QVariantMap& tenancy) {
-    const auto room = db.selectOne(
-        QStringLiteral("select id,code,dxze,expand30,bm_id,expand5,expand4,yj1,yj2,yj3,yj4 "
-                       "from baseinfo where flag=4 and id=?"),
-        {roomId});
+    const auto room =
+        db.selectOne(QStringLiteral("select id,code,dxze,expand30,bm_id,expand5,yj1,yj2,yj3,yj4 "
+                                    "from baseinfo where flag=4 and id=?"),
+                     {roomId});
     if (!room)
         return false;
     tenancy.insert(QStringLiteral("fw_id"), roomId);
@@ -58,11 +58,14 @@ bool loadRoomIntoTenancy(Database& db, qint64 roomId, QVariantMap& tenancy) {
     const double rent = room->number(QStringLiteral("expand5"));
     tenancy.insert(QStringLiteral("fwzj"), rent);
     tenancy.insert(QStringLiteral("yjfy"), rent);
-    // The deposit total is kept as text on the room; anything else counts as none.
-    const auto total = Money::parse(room->text(QStringLiteral("expand4")));
-    tenancy.insert(QStringLiteral("sbyj"), total ? total->yuan() : 0.0);
-    for (const char* c : {"yj1", "yj2", "yj3", "yj4"})
+    // The total is always its four parts: the room's own total (expand4) may
+    // be stale, and a tenancy must never show deposits it did not charge.
+    Money deposits;
+    for (const char* c : {"yj1", "yj2", "yj3", "yj4"}) {
         tenancy.insert(QLatin1String(c), room->number(QLatin1String(c)));
+        deposits += room->money(QLatin1String(c));
+    }
+    tenancy.insert(QStringLiteral("sbyj"), deposits.yuan());
     const MeterReadings start = latestCheckoutReadings(db, roomId);
     tenancy.insert(QStringLiteral("rs"), start.hot);
     tenancy.insert(QStringLiteral("ls"), start.cold);

@@ -26,9 +26,9 @@ QDate proposedEnd(QDate start);
 // dates, cycle "月交租", settlement day, advance days, amounts and readings 0.
 QVariantMap newTenancyDefaults(const Settings& settings, QDate day, PaydayRule rule);
 
-// Puts the room into the tenancy: its codes, office, rent, deposits and the
-// final readings of its latest check-out. Throws DbError; false when the id
-// names no room.
+// Puts the room into the tenancy: its codes, office, rent, deposits (sbyj
+// their sum) and the final readings of its latest check-out. Throws DbError;
+// false when the id names no room.
 bool loadRoomIntoTenancy(Database& db, qint64 roomId, QVariantMap& tenancy);
 
 } // namespace tenancy

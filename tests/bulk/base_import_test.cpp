@@ -119,6 +119,11 @@ TEST_F(BaseImport, CreatesBuildingsRoomsClientsAndTenancies) {
     EXPECT_EQ(tenancy.text("kdrq"), "2024-01-01");
     EXPECT_EQ(tenancy.text("zjyxq_zx"), "2024-06-30");
     EXPECT_DOUBLE_EQ(tenancy.number("yskye"), 500);
+    // The deposit total is its parts, as on the room: a check-out refunds the parts.
+    EXPECT_DOUBLE_EQ(tenancy.number("sbyj"), 3000);
+    EXPECT_DOUBLE_EQ(tenancy.number("yj1") + tenancy.number("yj2") + tenancy.number("yj3") +
+                         tenancy.number("yj4"),
+                     3000);
     EXPECT_EQ(tenancy.text("fwcode"), "N-101");
     EXPECT_EQ(tenancy.text("dj_h"), "Rzd0000001");
 

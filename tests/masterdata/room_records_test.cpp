@@ -72,6 +72,24 @@ TEST_F(RoomRecordsTest, ANewRoomGetsItsOrderTypeTextRentCopiesAndALogLine) {
               1);
 }
 
+TEST_F(RoomRecordsTest, TheDepositTotalIsTheSumOfTheDepositsWheneverARoomIsSaved) {
+    QVariantMap values = RoomRecords::newRoom(admin, "澄岭公寓");
+    values.insert(typed("A栋", "101"));
+    values.insert("yj1", QVariant::fromValue(Money::fromYuan(3000)));
+    values.insert("yj2", QVariant::fromValue(Money::fromYuan(100)));
+    const RoomSaved added = records.save(admin, 0, values);
+    ASSERT_TRUE(added.outcome.ok) << added.outcome.message.toStdString();
+    EXPECT_EQ(records.find(added.id)->money("expand4"), Money::fromYuan(3100));
+
+    // An older room whose total says nothing of its deposits is mended by any
+    // save; a deposit the values leave out counts as stored.
+    db->exec("update baseinfo set expand4='0',yj3=50.5 where id=?", {added.id});
+    QVariantMap edited = typed("A栋", "101");
+    edited.insert("yj2", "200");
+    ASSERT_TRUE(records.save(admin, added.id, edited).outcome.ok);
+    EXPECT_EQ(records.find(added.id)->money("expand4"), Money::fromYuan(3250.5));
+}
+
 TEST_F(RoomRecordsTest, SaveRefusesInTheCheckOrder) {
     struct Case {
         Session who;

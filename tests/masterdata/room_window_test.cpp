@@ -4,6 +4,7 @@
 #include "number_edit.h"
 #include "rent_steps_dialog.h"
 #include "room_fixture.h"
+#include "room_tool_windows.h"
 #include "room_window.h"
 #include "scripted_file_dialogs.h"
 #include "window_fixture.h"
@@ -96,6 +97,8 @@ TEST_F(RoomWindowTest, ANewRoomIsSavedWithItsBuildingPrefixAndSelected) {
     choose(*w, "field_expand7", "B栋");
     emit find<QComboBox>(*w, "field_expand7")->activated(1);
     type(*w, "field_expand5", "2000");
+    type(*w, "field_yj1", "3000");
+    type(*w, "field_yj2", "100");
     click(*w, "btnSave");
     ASSERT_FALSE(find<QWidget>(*w, "inputBox")->isEnabled()) << prompt.lastText().toStdString();
     EXPECT_EQ(codes(*w), QStringList({"B栋#101"}));
@@ -106,6 +109,8 @@ TEST_F(RoomWindowTest, ANewRoomIsSavedWithItsBuildingPrefixAndSelected) {
     EXPECT_EQ(room->text("expand30"), "B栋");
     EXPECT_EQ(room->money("expand5"), Money::fromYuan(2000));
     EXPECT_EQ(room->text("fwlx"), "套房");
+    // The total the form never shows is the deposits it does.
+    EXPECT_EQ(room->money("expand4"), Money::fromYuan(3100));
 }
 
 TEST_F(RoomWindowTest, EditingRenamesAndCancelDiscards) {
@@ -122,6 +127,27 @@ TEST_F(RoomWindowTest, EditingRenamesAndCancelDiscards) {
     EXPECT_EQ(codes(*w), QStringList({"A栋#202"}));
     EXPECT_EQ(count("select count(*) from client_into where fw_code='A栋#202'"), 2);
     EXPECT_EQ(count("select count(*) from cb where fw_code='A栋#202'"), 3);
+}
+
+TEST_F(RoomWindowTest, BatchCreatedRoomsKeepTheDepositTotalTheFormShows) {
+    TfrmPlfh w(*dm, prompt);
+    w.show();
+    choose(w, "building", "A栋");
+    find<QComboBox>(w, "roomType")->setCurrentIndex(0);
+    type(w, "numbers", "301,302,");
+    const auto deposit = [&](const char* box, const char* amount) {
+        type(w, box, amount);
+        emit find<QLineEdit>(w, box)->editingFinished();
+    };
+    deposit("deposit1", "3000");
+    deposit("deposit2", "100");
+    EXPECT_EQ(find<QLineEdit>(w, "depositTotal")->text(), "3100.00");
+    click(w, "btnOk");
+    EXPECT_EQ(prompt.lastText(), "批量增加完毕!");
+    const auto totals = db().select("select expand4 from baseinfo where flag=4 order by id");
+    ASSERT_EQ(totals.size(), 2u);
+    for (const Row& r : totals)
+        EXPECT_EQ(r.money(0), Money::fromYuan(3100));
 }
 
 TEST_F(RoomWindowTest, RentedRoomsRefuseDeleteAndCheckInVacantOnesRefuseCheckOut) {

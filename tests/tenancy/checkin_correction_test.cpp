@@ -164,6 +164,43 @@ TEST_F(CheckinCorrectionTest, SaveOfACurrentTenancyRelinksItsClientAndUpdatesThe
               1);
 }
 
+TEST_F(CheckinCorrectionTest, OnlyAChangedAmountMovesTheTotals) {
+    // Totals corrected by hand at some time: none of them is the formula's.
+    const char* handCorrected =
+        "update client_into set sbyj=1100,ysje=2500,hj=2730,yskye=-230 where id=1";
+    struct Case {
+        const char* what;
+        QString column;
+        QVariant value;
+        double sbyj, ysje, hj, yskye;
+    };
+    const Case cases[] = {
+        {"memo only", "memo", "只改备注", 1100, 2500, 2730, -230},
+        {"a date only", "enddate", QDate(2022, 6, 30), 1100, 2500, 2730, -230},
+        {"the same deposit retyped", "yj1", "1000.00", 1100, 2500, 2730, -230},
+        {"what was received", "hj", QVariant::fromValue(Money::fromYuan(2400)), 1100, 2500, 2400,
+         100},
+        {"a deposit", "yj2", QVariant::fromValue(Money::fromYuan(300)), 1300, 2830, 2730, 100},
+        {"a fee item", "rzds", "40", 1200, 2740, 2730, 10},
+    };
+    for (const Case& c : cases) {
+        db->exec(handCorrected);
+        QVariantMap v = edited(1);
+        v[c.column] = c.value;
+        ASSERT_TRUE(cc::save(*db, clerk, clock, cs, 1, v).ok) << c.what;
+        const Row t = tenancy(1);
+        EXPECT_DOUBLE_EQ(t.number("sbyj"), c.sbyj) << c.what;
+        EXPECT_DOUBLE_EQ(t.number("ysje"), c.ysje) << c.what;
+        EXPECT_DOUBLE_EQ(t.number("hj"), c.hj) << c.what;
+        EXPECT_DOUBLE_EQ(t.number("yskye"), c.yskye) << c.what;
+        // The room holds the tenancy's deposits, changed or not, and their total.
+        EXPECT_DOUBLE_EQ(record(1).number("yj1") + record(1).number("yj2"),
+                         t.number("yj1") + t.number("yj2"))
+            << c.what;
+        EXPECT_DOUBLE_EQ(record(1).number("expand4"), t.number("yj1") + t.number("yj2")) << c.what;
+    }
+}
+
 TEST_F(CheckinCorrectionTest, SaveFillsMissingAdvanceDaysFromTheSettings) {
     db->exec("update client_into set tq_ts=null where id=1");
     ASSERT_TRUE(cc::save(*db, clerk, clock, cs, 1, edited(1)).ok);

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 using namespace tenancy_fixture;
@@ -101,6 +102,33 @@ TEST_F(CheckinCorrectionWindowTest, EditingADepositMovesTheBalanceAndSaves) {
     EXPECT_DOUBLE_EQ(t.number("yskye"), 30);
     EXPECT_DOUBLE_EQ(db().scalar("select yj2 from baseinfo where id=1").toDouble(), 500);
     EXPECT_EQ(db().scalar("select expand8 from baseinfo where id=51").toInt(), 0);
+}
+
+TEST_F(CheckinCorrectionWindowTest, HandCorrectedTotalsStayUntilAnAmountChanges) {
+    db().exec("update client_into set sbyj=1100,ysje=2500,yskye=-230 where id=1");
+    TfrmRz1 w(*dm, prompt);
+    w.show();
+    click(w, "btnEdit");
+    find<QPlainTextEdit>(w, "field_memo")->setPlainText("只改备注");
+    enter(money(w, "field_yj1"), "1000"); // retyped as it was
+    EXPECT_EQ(money(w, "field_ysje")->text(), "2500.00");
+    EXPECT_EQ(money(w, "field_yskye")->text(), "-230.00");
+    click(w, "btnSave");
+    Row t = *db().selectOne("select * from client_into where id=1");
+    EXPECT_EQ(t.text("memo"), "只改备注");
+    EXPECT_DOUBLE_EQ(t.number("sbyj"), 1100);
+    EXPECT_DOUBLE_EQ(t.number("ysje"), 2500);
+    EXPECT_DOUBLE_EQ(t.number("yskye"), -230);
+
+    click(w, "btnEdit");
+    enter(money(w, "field_yj2"), "300");
+    EXPECT_EQ(money(w, "field_ysje")->text(), "2830.00");
+    EXPECT_EQ(money(w, "field_yskye")->text(), "100.00");
+    click(w, "btnSave");
+    t = *db().selectOne("select * from client_into where id=1");
+    EXPECT_DOUBLE_EQ(t.number("sbyj"), 1300);
+    EXPECT_DOUBLE_EQ(t.number("ysje"), 2830);
+    EXPECT_DOUBLE_EQ(t.number("yskye"), 100);
 }
 
 TEST_F(CheckinCorrectionWindowTest, StartAfterEndIsRefusedAndTheEditStays) {

@@ -202,6 +202,25 @@ TEST_F(CheckinTest, ConfirmRentsTheRoomAndLinksTheClient) {
               1);
 }
 
+TEST_F(CheckinTest, DepositsAreChargedWithoutTouchingADepositBox) {
+    // A room saved before its total was kept: deposits 3000 + 100, total "0".
+    db->exec("update baseinfo set expand4='0',yj1=3000,yj2=100 where id=102");
+    QVariantMap t = opened(kOtherRoom);
+    EXPECT_DOUBLE_EQ(t["sbyj"].toDouble(), 3100);
+    // 16 days of April's 30 at 1800, and the deposits.
+    EXPECT_DOUBLE_EQ(t["yjfy"].toDouble(), 960);
+    EXPECT_DOUBLE_EQ(t["ysje"].toDouble(), 4060);
+    EXPECT_DOUBLE_EQ(t["hj"].toDouble(), 4060);
+    ASSERT_TRUE(service().confirm(t).ok);
+    const Row ci = *db->selectOne("select sbyj,yj1,yj2,ysje,hj,yskye from client_into");
+    EXPECT_DOUBLE_EQ(ci.number("sbyj"), 3100);
+    EXPECT_DOUBLE_EQ(ci.number("yj1") + ci.number("yj2"), 3100);
+    EXPECT_DOUBLE_EQ(ci.number("ysje"), 4060);
+    EXPECT_DOUBLE_EQ(ci.number("yskye"), 0);
+    EXPECT_EQ(room(kOtherRoom).money("expand4"), Money::fromYuan(3100))
+        << "the room's total mended";
+}
+
 TEST_F(CheckinTest, PeriodEndFollowsTheCycleWhateverTheOrder) {
     QVariantMap t = opened();
     t["jzlx"] = "季度交租";

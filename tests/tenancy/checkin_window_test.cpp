@@ -46,6 +46,33 @@ TEST_F(CheckinWindowTest, RoomFormChecksAClientInAndShowsTheFirstCharge) {
     EXPECT_EQ(room.date("zjyxq_ys"), QDate(2021, 3, 26)) << "receivable date refreshed";
 }
 
+TEST_F(CheckinWindowTest, TheRoomsDepositsAreInTheAmountDueFromTheStart) {
+    // A room whose kept total was never brought in line with its deposits.
+    db().exec("update baseinfo set expand4='0',yj1=3000,yj2=100 where id=101");
+    RoomContext room;
+    room.id = 101;
+    TfrmRz w(*dm, prompt, room);
+    w.show();
+    EXPECT_EQ(text(w, "yj1"), "3000.00");
+    EXPECT_EQ(text(w, "yj2"), "100.00");
+    // 2612.90 rent and 26.13 fee for March's last 27 days, and the deposits.
+    EXPECT_EQ(text(w, "ysje"), "5739.03");
+    EXPECT_EQ(text(w, "hj"), "5739.03");
+    whenShown<TfrmSel_client>([](TfrmSel_client& picker) {
+        type(picker, "searchName", "李");
+        click(picker, "btnSearch");
+        click(picker, "btnChoose");
+    });
+    click(w, "btnChooseClient");
+    click(w, "btnConfirm");
+    ASSERT_EQ(count("select count(*) from client_into"), 1) << prompt.lastText().toStdString();
+    const Row t = *db().selectOne("select sbyj,ysje,hj,yskye from client_into");
+    EXPECT_DOUBLE_EQ(t.number("sbyj"), 3100);
+    EXPECT_DOUBLE_EQ(t.number("ysje"), 5739.03);
+    EXPECT_DOUBLE_EQ(t.number("hj"), 5739.03);
+    EXPECT_DOUBLE_EQ(t.number("yskye"), 0);
+}
+
 TEST_F(CheckinWindowTest, BoxesLeftRecomputeAndRefuse) {
     dm->settings().login.fyxSf = true;
     RoomContext room;

@@ -3,6 +3,7 @@
 #include "checkout_fixture.h"
 #include "fault_injection.h"
 #include "guards.h"
+#include "util/money_words.h"
 
 namespace cc = checkout_correction;
 
@@ -70,6 +71,37 @@ TEST_F(CheckoutCorrectionTest, AmountsAreRecomputedFromTheDeposits) {
     EXPECT_EQ(after.value("tfje").toDouble(), -49); // -49.5 + 0.01 rounds to -49
     v.insert("thfz", "12a");
     EXPECT_EQ(save(checkedOut, v).outcome.message, guards::kNotANumber);
+}
+
+TEST_F(CheckoutCorrectionTest, OnlyAChangedAmountMovesTheDepositTotalAndRefund) {
+    // A deposit total and refund corrected by hand: neither is the formula's.
+    const char* handCorrected = "update tf set yj=1800,tfje=555,thfz=1500 where id=?";
+    struct Case {
+        const char* what;
+        QString column;
+        QVariant value;
+        double yj, tfje;
+    };
+    const Case cases[] = {
+        {"memo only", "memo", "只改备注", 1800, 555},
+        {"the date only", "tfdate", QDate(2021, 6, 20), 1800, 555},
+        {"the same rent retyped", "thfz", "1500.00", 1800, 555},
+        {"the rent due", "thfz", QVariant::fromValue(yuan(1000)), 2000, 900},
+        {"the balance", "yskye", "50", 2000, 350},
+    };
+    for (const Case& c : cases) {
+        db->exec(handCorrected, {checkedOut});
+        QVariantMap v = stored(checkedOut);
+        v.insert(c.column, c.value);
+        ASSERT_TRUE(save(checkedOut, v).outcome.ok) << c.what;
+        const QVariantMap after = stored(checkedOut);
+        EXPECT_EQ(after.value("yj").toDouble(), c.yj) << c.what;
+        EXPECT_EQ(after.value("tfje").toDouble(), c.tfje) << c.what;
+        EXPECT_EQ(after.value("dxze").toString(), util::chineseMoney(yuan(c.tfje))) << c.what;
+    }
+    QVariantMap v = stored(checkedOut);
+    v.insert("wyj", "100");
+    EXPECT_GE(expectAtomic(*db, [&] { return save(checkedOut, v).outcome.ok; }), 2); // log, row
 }
 
 TEST_F(CheckoutCorrectionTest, ReadingsChangeWithoutTheAmounts) {

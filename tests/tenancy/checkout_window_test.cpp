@@ -220,6 +220,29 @@ TEST_F(CheckoutWindowTest, CorrectionEditsAmountsReadingsAndDeletes) {
     EXPECT_EQ(prompt.texts(), (QStringList{"没有数据打印", "没有可编辑的数据!"}));
 }
 
+TEST_F(CheckoutWindowTest, CorrectionKeepsAHandCorrectedRefundUntilAnAmountChanges) {
+    tenancy::CheckoutRequest r;
+    r.room = room;
+    r.finals = {110, 210, 310, 410};
+    ASSERT_TRUE(tenancy::confirmCheckout(db(), dm->session(), clock, dm->settings(), r).outcome.ok);
+    db().exec("update tf set yj=1500,tfje=1234");
+    TfrmSfTf1 w(*dm, prompt, files);
+    click(w, "btnEdit");
+    find<QPlainTextEdit>(w, "field_memo")->setPlainText("只改备注");
+    setAmount(w, "field_thfz", find<QLineEdit>(w, "field_thfz")->text()); // retyped as it was
+    EXPECT_EQ(find<QLineEdit>(w, "field_tfje")->text(), "1234.00");
+    click(w, "btnSave");
+    EXPECT_EQ(db().scalar("select memo from tf").toString(), "只改备注");
+    EXPECT_EQ(db().scalar("select yj from tf").toDouble(), 1500);
+    EXPECT_EQ(db().scalar("select tfje from tf").toDouble(), 1234);
+
+    click(w, "btnEdit");
+    setAmount(w, "field_thfz", "1000");
+    EXPECT_EQ(find<QLineEdit>(w, "field_tfje")->text(), "900.00");
+    click(w, "btnSave");
+    EXPECT_EQ(db().scalar("select tfje from tf").toDouble(), 900);
+}
+
 TEST_F(CheckoutWindowTest, CorrectionEntersAMissingCheckout) {
     TfrmSfTf1 w(*dm, prompt, files);
     click(w, "btnAdd");

@@ -317,7 +317,7 @@ void TfrmRz1::showCurrentRow() {
 }
 
 void TfrmRz1::amountLeft() {
-    if (!form_->editing())
+    if (!form_->editing() || !stored_)
         return;
     QVariantMap values = fields_.values();
     for (const MoneyEdit* edit : amounts_)
@@ -325,10 +325,11 @@ void TfrmRz1::amountLeft() {
             receivedLeft();
             return;
         }
-    cc::recomputeAmounts(values, dm_.settings().cs.ismoney);
-    for (const char* column : {"ysje", "yskye"})
-        qobject_cast<MoneyEdit*>(fields_.editor(QLatin1String(column)))
-            ->setMoney(values.value(QLatin1String(column)).value<Money>());
+    cc::amountsAfterEdit(*stored_, values, dm_.settings().cs.ismoney);
+    for (const QString column : {QStringLiteral("ysje"), QStringLiteral("yskye")})
+        qobject_cast<MoneyEdit*>(fields_.editor(column))
+            ->setMoney(values.contains(column) ? values.value(column).value<Money>()
+                                               : stored_->money(column));
 }
 
 void TfrmRz1::receivedLeft() {
@@ -348,6 +349,7 @@ void TfrmRz1::edit() {
         return;
     }
     editingId_ = id;
+    stored_ = query_->currentRow();
     form_->enterEdit();
     fields_.editor(QStringLiteral("startdate"))->setFocus(Qt::OtherFocusReason);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "field_set.h"
+#include "row.h"
 
 #include <QDialog>
 #include <QHash>
 #include <memory>
+#include <optional>
 
 class DataGrid;
 class FileDialogs;
@@ -51,8 +53,9 @@ private:
 
     qint64 currentId() const;
     void showCurrentRow();
-    // Leaving a deposit, the rent or a fee item recomputes the amount due;
-    // leaving what was received only the balance.
+    // Leaving an amount box shows the totals the save will leave: worked out
+    // again once a deposit, the rent or a fee item differs from the stored
+    // tenancy, only the balance when what was received does.
     void amountLeft();
     void receivedLeft();
     void edit();
@@ -75,5 +78,6 @@ private:
     QLineEdit* searchCode_ = nullptr;
     QLineEdit* searchName_ = nullptr;
     qint64 editingId_ = 0;
+    std::optional<Row> stored_; // the tenancy as it was when editing began
     std::unique_ptr<GridQuery> query_;
 };

@@ -26,6 +26,7 @@
 #include "record_form.h"
 #include "room_prints.h"
 #include "room_selection_window.h"
+#include "row.h"
 #include "search_strip.h"
 #include "tdm.h"
 
@@ -253,8 +254,16 @@ void TfrmSfTf1::recompute() {
         return;
     QVariantMap values = editing_;
     values.insert(fields_.values());
-    if (cc::recompute(values, dm_.settings().cs.ismoney))
-        refund_->setText(values.value(QStringLiteral("tfje")).value<Money>().toString());
+    const bool whole = dm_.settings().cs.ismoney;
+    const Row stored = Row::fromMap(editing_);
+    const Outcome o = editingId_ == 0 ? cc::recompute(values, whole)
+                                      : cc::amountsAfterEdit(stored, values, whole);
+    if (!o)
+        return;
+    const QString refund = QStringLiteral("tfje");
+    refund_->setText(
+        (values.contains(refund) ? values.value(refund).value<Money>() : stored.money(refund))
+            .toString());
 }
 
 void TfrmSfTf1::add() {
