@@ -36,8 +36,8 @@ public:
     QLabel* backupStatus() const { return backupStatus_; }
     // TfrmSystem2; a save there ends the program.
     void openBasicSettings();
-    // Shows a dialog modally and centred with the given caption.
-    void showModal(class QDialog* dialog, const QString& caption = {});
+    // Shows a dialog modally and centred, then lets it go.
+    void showModal(class QDialog* dialog);
 
 protected:
     void closeEvent(class QCloseEvent* event) override;
