@@ -286,13 +286,13 @@ void TfrmMain::showHomePage() {
     if (!home_) {
         home_ = new TfrmMain_tp(dm_, *dispatcher_, prompt_, this);
         connect(home_, &TfrmMain_tp::windowRequested, this, [this](const QString& caption) {
-            if (caption == QLatin1String("房屋信息强行变更"))
+            if (caption == QStringLiteral("房屋信息强行变更"))
                 openForcedChange();
-            else if (caption == QLatin1String("中途补交费用"))
+            else if (caption == QStringLiteral("中途补交费用"))
                 TfrmBfy::open(dm_, prompt_, files_, this);
-            else if (caption == QLatin1String("短信平台"))
+            else if (caption == QStringLiteral("短信平台"))
                 openSmsPlatform();
-            else if (caption.contains(QLatin1String("系统错误智能识别")))
+            else if (caption.contains(QStringLiteral("系统错误智能识别")))
                 TfrmCwfx::open(
                     dm_, prompt_,
                     [this](const QString& room, const QString& tenant) {

@@ -108,6 +108,8 @@ QWidget* TfrmSfTf1::buildInputBox() {
 QWidget* TfrmSfTf1::buildAmounts() {
     auto* box = new QGroupBox(QStringLiteral("费用框"), this);
     auto* grid = new QGridLayout(box);
+    // Nine rows of amounts: at the usual spacing the window outgrows a laptop screen.
+    grid->setVerticalSpacing(2);
     const FieldNames& names = dm_.settings().fields;
     int cell = 0;
     for (int i = 0; i < 4; ++i)
