@@ -1,6 +1,6 @@
 #include "checkout_prints.h"
 
-#include "room_prints.h"
+#include "deposit_names.h"
 #include "tdm.h"
 
 PrintRequest checkoutPrintRequest(TDM& tdm, qint64 checkoutId) {
@@ -9,11 +9,11 @@ PrintRequest checkoutPrintRequest(TDM& tdm, qint64 checkoutId) {
     const FieldNames& names = tdm.settings().fields;
     for (int i = 0; i < 8; ++i)
         request.variables.insert(QStringLiteral("Memo_f%1").arg(i + 1),
-                                 roomFeeCaption(names, i) + QStringLiteral("："));
+                                 names.feeName(i) + QStringLiteral("："));
     const char* meters[] = {"Memo_rs", "Memo_ls", "Memo_db", "Memo_mq"};
     for (int i = 0; i < 4; ++i) {
         request.variables.insert(QLatin1String(meters[i]), names.meterName(i));
-        request.variables.insert(QStringLiteral("yjname%1").arg(i + 1), roomDepositName(names, i));
+        request.variables.insert(QStringLiteral("yjname%1").arg(i + 1), depositName(names, i));
     }
     std::vector<Row> rows =
         tdm.db()->select(QStringLiteral("select * from tf where id=?"), {checkoutId});

@@ -1,22 +1,10 @@
 #include "room_prints.h"
 
+#include "deposit_names.h"
+
 #include "lookups.h"
 #include "tdm.h"
 #include "util/money_words.h"
-
-QString roomFeeCaption(const FieldNames& names, int i) {
-    if (!names.fee[i].isEmpty())
-        return names.fee[i];
-    return i == 0   ? QStringLiteral("电视费")
-           : i == 1 ? QStringLiteral("其它费")
-                    : QStringLiteral("自定义费");
-}
-
-QString roomDepositName(const FieldNames& names, int i) {
-    static const QString builtIn[4] = {QStringLiteral("房屋押金"), QStringLiteral("门卡押金"),
-                                       QStringLiteral("设备押金"), QStringLiteral("其他押金")};
-    return names.deposit[i].isEmpty() ? builtIn[i] : names.deposit[i];
-}
 
 namespace {
 
@@ -50,7 +38,7 @@ QString receiptSql(const QString& yes) {
 void addFeeNames(const TDM& tdm, QVariantMap& variables) {
     for (int i = 0; i < 8; ++i)
         variables.insert(QStringLiteral("Memo_f%1").arg(i + 1),
-                         roomFeeCaption(tdm.settings().fields, i) + QStringLiteral("："));
+                         tdm.settings().fields.feeName(i) + QStringLiteral("："));
 }
 
 // The lease lists the equipment the room has, with its quantity.
@@ -70,7 +58,7 @@ QString equipmentText(const TDM& tdm, const std::vector<Row>& rows) {
 void addDepositNames(const TDM& tdm, QVariantMap& variables) {
     for (int i = 0; i < 4; ++i)
         variables.insert(QStringLiteral("yjname%1").arg(i + 1),
-                         roomDepositName(tdm.settings().fields, i));
+                         depositName(tdm.settings().fields, i));
 }
 
 } // namespace

@@ -5,11 +5,6 @@
 class TDM;
 struct FieldNames;
 
-// The captions a room's fee items and deposits go by when fields.ini names
-// none: 电视费, 其它费, 自定义费; 房屋押金, 门卡押金, 设备押金, 其他押金.
-QString roomFeeCaption(const FieldNames& names, int i);
-QString roomDepositName(const FieldNames& names, int i);
-
 // The three prints of a rented room's current tenancy: the lease contract,
 // the check-in receipt and the deposit slip.
 enum class RoomPrint { Contract, Receipt, DepositSlip };

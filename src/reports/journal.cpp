@@ -2,6 +2,7 @@
 
 #include "audit.h"
 #include "database.h"
+#include "deposit_names.h"
 #include "like_pattern.h"
 #include "settings.h"
 #include "stored_dates.h"
@@ -385,9 +386,6 @@ Query ofBuilding(const Database& db, const QString& building) {
 
 std::vector<Column> columns(const FieldNames& names, View view) {
     using K = ColumnKind;
-    const auto deposit = [&names](int i) {
-        return names.deposit[i].isEmpty() ? QStringLiteral("押金%1").arg(i + 1) : names.deposit[i];
-    };
     const auto meterFee = [&names](int i) { return names.meterName(i) + QStringLiteral("费用"); };
     std::vector<Column> c = {
         {"thismonth", view == View::Due ? "应收日期" : "收费日期", K::Text, true},
@@ -411,7 +409,7 @@ std::vector<Column> columns(const FieldNames& names, View view) {
         {"htksrq", "合同开始日期", K::Date},
         {"zj", "租金", K::Money}};
     for (int i = 0; i < 4; ++i)
-        c.push_back({QStringLiteral("yj%1").arg(i + 1), deposit(i), K::Money});
+        c.push_back({QStringLiteral("yj%1").arg(i + 1), depositName(names, i), K::Money});
     c.push_back({"dj", "定金", K::Money});
     c.push_back({"wyj", "违约金", K::Whole});
     const char* meterColumns[] = {"rsf", "lsf", "df", "mqf"};

@@ -10,5 +10,6 @@ QString FieldNames::builtInFee(int i) {
         return QStringLiteral("电视费");
     if (i == 1)
         return QStringLiteral("其它费");
-    return (i >= 2 && i < 8) ? QStringLiteral("field%1").arg(i - 1) : QString();
+    // Numbered: six columns or boxes all called "自定义费" could not be told apart.
+    return (i >= 2 && i < 8) ? QStringLiteral("自定义费%1").arg(i - 1) : QString();
 }

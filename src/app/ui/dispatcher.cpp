@@ -3,12 +3,13 @@
 #include "function_codes.h"
 #include "prompt.h"
 #include "tdm.h"
+#include "window_caption.h"
 
 Dispatcher::Dispatcher(TDM& dm, Prompt& prompt, QObject* parent)
     : QObject(parent), dm_(dm), prompt_(prompt) {}
 
-void Dispatcher::registerWindow(int code, Opener open, bool restoresPrevious) {
-    openers_.insert(code, {std::move(open), restoresPrevious});
+void Dispatcher::registerWindow(int code, Opener open, bool restoresPrevious, Caption caption) {
+    openers_.insert(code, {std::move(open), restoresPrevious, caption});
 }
 
 void Dispatcher::dispatch(const QString& action) {
@@ -25,6 +26,7 @@ void Dispatcher::dispatch(const QString& action) {
     s.functionTitle = entry->title;
     emit currentWindowText(QStringLiteral("当前窗体：") + entry->title);
     const Registration r = reg.value();
+    const NextWindowCaption caption(r.caption == Caption::FunctionTitle ? entry->title : QString());
     r.open();
     if (r.restoresPrevious)
         s.functionCode = s.previousFunctionCode;

@@ -6,10 +6,10 @@
 #include "database.h"
 #include "date_edit.h"
 #include "db_error.h"
+#include "deposit_names.h"
 #include "grid_export.h"
 #include "home_lists.h"
 #include "query_model.h"
-#include "room_prints.h"
 #include "tdm.h"
 
 #include <QAction>
@@ -102,7 +102,7 @@ void TfrmMain_tp::applyFieldCaptions() {
         {"fwlx_code", "房屋类型", C::Text, 80}, {"expand1", "面积", C::Number, 50},
         {"expand2", "租金单价", C::Money, 70},  {"expand5", "每月租金", C::Money, 80}};
     for (int i = 0; i < 4; ++i)
-        cols.append({QStringLiteral("yj%1").arg(i + 1), roomDepositName(names, i), C::Money, 70});
+        cols.append({QStringLiteral("yj%1").arg(i + 1), depositName(names, i), C::Money, 70});
     const QString feeFields[8] = {"expand13", "expand14", "field1", "field2",
                                   "field3",   "field4",   "field5", "field6"};
     for (int i = 0; i < 8; ++i)

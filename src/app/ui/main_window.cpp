@@ -48,7 +48,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -171,40 +170,30 @@ void TfrmMain::recordDailyStats() {
     }
 }
 
-void TfrmMain::showModal(QDialog* dialog, const QString& caption) {
-    if (!caption.isEmpty())
-        dialog->setWindowTitle(caption);
-    dialog->adjustSize();
-    if (const QScreen* screen = this->screen()) {
-        QRect r = dialog->frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        dialog->move(r.topLeft());
-    }
-    dialog->exec();
+void TfrmMain::showModal(QDialog* dialog) {
+    execCentred(*dialog, this);
     dialog->deleteLater();
 }
 
 void TfrmMain::registerWindows() {
+    using Caption = Dispatcher::Caption;
     Dispatcher& d = *dispatcher_;
-    auto title = [this] { return dm_.session().functionTitle; };
     d.registerWindow(
         functions::Console,
-        [this, title] {
+        [this] {
             const QList<PanelTool> tools = {
                 {"btnTidy", "数据整理", [this] { runDataTidy(dm_, prompt_, this); }},
                 {"btnLog", "查看操作日志",
                  [this] { openBrowser(dm_, prompt_, files_, browsers::Kind::OperationLog, this); }},
                 {"btnPldr", "快速创建资料",
                  [this] { TfrmPldr::open(dm_, prompt_, files_, this); }}};
-            showModal(makeConsole(*dispatcher_, this, tools), title());
+            showModal(makeConsole(*dispatcher_, this, tools));
         },
         false);
     d.registerWindow(
-        functions::Corrections,
-        [this, title] { showModal(makeCorrections(*dispatcher_, this), title()); }, false);
+        functions::Corrections, [this] { showModal(makeCorrections(*dispatcher_, this)); }, false);
     d.registerWindow(
-        functions::Browser, [this, title] { showModal(makeBrowser(*dispatcher_, this), title()); },
-        false);
+        functions::Browser, [this] { showModal(makeBrowser(*dispatcher_, this)); }, false);
     for (int code : {functions::Reservation, functions::OtherIncome, functions::Operators,
                      functions::RoomTypes, functions::Buildings, functions::ExpenseTypes,
                      functions::OtherExpense, functions::IncomeTypes, functions::ChargeTypes})
@@ -248,27 +237,29 @@ void TfrmMain::registerWindows() {
           std::pair{functions::EquipmentBrowse, browsers::Kind::Equipment}})
         d.registerWindow(code, [this, kind] { openBrowser(dm_, prompt_, files_, kind, this); });
     d.registerWindow(functions::ClientQuery, [this] { TfrmClient1::open(dm_, prompt_, this); });
-    d.registerWindow(functions::About,
-                     [this] { showModal(new TfrmWelcome(dm_.settings().login.www, this)); });
-    d.registerWindow(functions::BasicSettings, [this] { openBasicSettings(); });
+    d.registerWindow(
+        functions::About, [this] { showModal(new TfrmWelcome(dm_.settings().login.www, this)); },
+        true, Caption::Own);
+    d.registerWindow(
+        functions::BasicSettings, [this] { openBasicSettings(); }, true, Caption::Own);
     // One dialog serves the password, backup and restore pages; it shows the
     // page of the current function code.
     for (const int code : {functions::ChangePassword, functions::Backup, functions::Restore})
-        d.registerWindow(code, [this, title] {
+        d.registerWindow(code, [this] {
             auto* w = new TfrmSmallForm(dm_, prompt_, this, &files_);
             connect(w, &TfrmSmallForm::quitRequested, qApp, &QApplication::quit,
                     Qt::QueuedConnection);
-            showModal(w, title());
+            showModal(w);
         });
     d.registerWindow(
-        functions::HomePage, [this] { showHomePage(); }, false);
+        functions::HomePage, [this] { showHomePage(); }, false, Caption::Own);
     d.registerWindow(
         functions::Close,
         [this] {
             mdi_->closeAllSubWindows();
             close();
         },
-        false);
+        false, Caption::Own);
 }
 
 void TfrmMain::openForcedChange() {
@@ -308,13 +299,13 @@ void TfrmMain::showHomePage() {
     if (!home_) {
         home_ = new TfrmMain_tp(dm_, *dispatcher_, prompt_, this);
         connect(home_, &TfrmMain_tp::windowRequested, this, [this](const QString& caption) {
-            if (caption == QLatin1String("房屋信息强行变更"))
+            if (caption == QStringLiteral("房屋信息强行变更"))
                 openForcedChange();
-            else if (caption == QLatin1String("中途补交费用"))
+            else if (caption == QStringLiteral("中途补交费用"))
                 TfrmBfy::open(dm_, prompt_, files_, this);
-            else if (caption == QLatin1String("短信平台"))
+            else if (caption == QStringLiteral("短信平台"))
                 openSmsPlatform();
-            else if (caption.contains(QLatin1String("系统错误智能识别")))
+            else if (caption.contains(QStringLiteral("系统错误智能识别")))
                 TfrmCwfx::open(
                     dm_, prompt_,
                     [this](const QString& room, const QString& tenant) {

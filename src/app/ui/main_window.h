@@ -39,8 +39,8 @@ public:
     // TfrmSystem2 as a new installation shows it after the login: a save
     // there asks for a new session (loginAgainRequested) instead of an end.
     void openFirstStartSettings();
-    // Shows a dialog modally and centred with the given caption.
-    void showModal(class QDialog* dialog, const QString& caption = {});
+    // Shows a dialog modally and centred, then lets it go.
+    void showModal(class QDialog* dialog);
 
 signals:
     // The settings just saved take effect in a new session: the caller makes

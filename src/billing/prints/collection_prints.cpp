@@ -1,7 +1,7 @@
 #include "collection_prints.h"
 
 #include "clock.h"
-#include "room_prints.h"
+#include "deposit_names.h"
 #include "tdm.h"
 #include "util/money_words.h"
 
@@ -59,7 +59,7 @@ void addNames(const TDM& tdm, const QString& meterSuffix, QVariantMap& variables
     const FieldNames& names = tdm.settings().fields;
     for (int i = 0; i < 8; ++i)
         variables.insert(QStringLiteral("Memo_f%1").arg(i + 1),
-                         roomFeeCaption(names, i) + QStringLiteral("："));
+                         names.feeName(i) + QStringLiteral("："));
     const char* meters[] = {"Memo_rs", "Memo_ls", "Memo_db", "Memo_mq"};
     for (int i = 0; i < 4; ++i)
         variables.insert(QLatin1String(meters[i]), names.meterName(i) + meterSuffix);
@@ -176,7 +176,7 @@ PrintRequest supplementaryFeeRequest(const TDM& tdm, qint64 documentId) {
     addNames(tdm, QStringLiteral("费用："), request.variables);
     for (int i = 0; i < 4; ++i)
         request.variables.insert(QStringLiteral("yjname%1").arg(i + 1),
-                                 roomDepositName(tdm.settings().fields, i));
+                                 depositName(tdm.settings().fields, i));
     return request;
 }
 

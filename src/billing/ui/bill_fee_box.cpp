@@ -4,7 +4,6 @@
 #include "field_set.h"
 #include "number_edit.h"
 #include "read_only_box.h"
-#include "room_prints.h"
 #include "settings.h"
 
 #include <QGridLayout>
@@ -35,7 +34,7 @@ BillFeeBox::BillFeeBox(const QString& title, FieldSet& fields, Prompt& prompt, c
     setObjectName(QStringLiteral("inputBox"));
     addAmount(QStringLiteral("fwzj"), QStringLiteral("房租："));
     for (int i = 0; i < 8; ++i)
-        addAmount(QLatin1String(kFeeColumns[i]), roomFeeCaption(names, i) + QStringLiteral("："));
+        addAmount(QLatin1String(kFeeColumns[i]), names.feeName(i) + QStringLiteral("："));
     for (const MeterBox& m : kMeterBoxes)
         addAmount(QLatin1String(m.charge), names.meterName(m.name) + QStringLiteral("费用："));
     addAmount(QStringLiteral("ft_sf"), QStringLiteral("分摊水费："));
@@ -100,8 +99,7 @@ void BillFeeBox::addWide(const QString& column, const QString& label, QWidget* e
 QList<GridColumn> billFeeColumns(const FieldNames& names) {
     QList<GridColumn> columns;
     for (int i = 0; i < 8; ++i)
-        columns.append(
-            {QLatin1String(kFeeColumns[i]), roomFeeCaption(names, i), ColumnFormat::Money, 65});
+        columns.append({QLatin1String(kFeeColumns[i]), names.feeName(i), ColumnFormat::Money, 65});
     for (const MeterBox& m : kMeterBoxes)
         columns.append({QLatin1String(m.charge), names.meterName(m.name) + QStringLiteral("费用"),
                         ColumnFormat::Money, 65});

@@ -1,11 +1,11 @@
 #include "fee_document_box.h"
 
 #include "date_edit.h"
+#include "deposit_names.h"
 #include "field_set.h"
 #include "number_edit.h"
 #include "prompt.h"
 #include "read_only_box.h"
-#include "room_prints.h"
 #include "supplementary_fees.h"
 #include "tdm.h"
 
@@ -60,12 +60,12 @@ FeeDocumentBox::FeeDocumentBox(TDM& dm, FieldSet& fields, Prompt& prompt, QWidge
     }
     add(QStringLiteral("expand9"), QStringLiteral("收费日期："), new DateEdit(dm.clock(), this));
     for (int i = 0; i < 4; ++i)
-        money(QLatin1String(kDeposits[i]), roomDepositName(names, i) + QStringLiteral("："), true);
+        money(QLatin1String(kDeposits[i]), depositName(names, i) + QStringLiteral("："), true);
     money(QStringLiteral("fwzj"), QStringLiteral("房租："), true);
     for (const auto& m : kMeters)
         money(QLatin1String(m.column), names.meterName(m.name) + QStringLiteral("费用："), true);
     for (int i = 0; i < 8; ++i)
-        money(QLatin1String(kFees[i]), roomFeeCaption(names, i) + QStringLiteral("："), true);
+        money(QLatin1String(kFees[i]), names.feeName(i) + QStringLiteral("："), true);
     money(QStringLiteral("znj"), QStringLiteral("滞纳金："), true);
     previous_ = money(QStringLiteral("up_yskye"), QStringLiteral("上次结余："), false);
     makeReadOnlyBox(previous_);

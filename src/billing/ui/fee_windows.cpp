@@ -6,6 +6,7 @@
 #include "collection_prints.h"
 #include "data_grid.h"
 #include "date_edit.h"
+#include "deposit_names.h"
 #include "enter_navigator.h"
 #include "fee_document_box.h"
 #include "grid_export.h"
@@ -103,23 +104,21 @@ void TfrmBfy::setupGrid() {
     grid_->setModel(model_);
     query_ = std::make_unique<GridQuery>(*grid_, *model_, *dm_.db(), prompt_,
                                          [this] { showCurrentRow(); });
-    grid_->setColumns({{"dj_h", "单号", C::Text, 90},
-                       {"expand9", "收费日期", C::Date, 85},
-                       {"code", "房号", C::Text, 80},
-                       {"khname", "客户名称", C::Text, 70},
-                       {"yj", "房屋押金", C::Money, 70},
-                       {"yj1", "门卡押金", C::Money, 70},
-                       {"yj2", "设备押金", C::Money, 70},
-                       {"yj3", "其他押金", C::Money, 70},
-                       {"fwzj", "房租", C::Money, 70},
-                       {"znj", "滞纳金", C::Money, 60},
-                       {"up_yskye", "上次结余", C::Money, 70},
-                       {"hj", "实收金额", C::Money, 80},
-                       {"yskye", "本次结余", C::Money, 70},
-                       {"paymethod", "收费方式", C::Text, 70},
-                       {"sfr", "收费人", C::Text, 60},
-                       {"expand20", "详细说明", C::Text, 120},
-                       {"js_man", "审核人", C::Text, 60}});
+    const FieldNames& names = dm_.settings().fields;
+    QList<GridColumn> columns = {{"dj_h", "单号", C::Text, 90},
+                                 {"expand9", "收费日期", C::Date, 85},
+                                 {"code", "房号", C::Text, 80},
+                                 {"khname", "客户名称", C::Text, 70}};
+    const char* const deposits[4] = {"yj", "yj1", "yj2", "yj3"};
+    for (int i = 0; i < 4; ++i)
+        columns.append({QLatin1String(deposits[i]), depositName(names, i), C::Money, 70});
+    columns += QList<GridColumn>{
+        {"fwzj", "房租", C::Money, 70},         {"znj", "滞纳金", C::Money, 60},
+        {"up_yskye", "上次结余", C::Money, 70}, {"hj", "实收金额", C::Money, 80},
+        {"yskye", "本次结余", C::Money, 70},    {"paymethod", "收费方式", C::Text, 70},
+        {"sfr", "收费人", C::Text, 60},         {"expand20", "详细说明", C::Text, 120},
+        {"js_man", "审核人", C::Text, 60}};
+    grid_->setColumns(columns);
     grid_->setFooterCount(QStringLiteral("code"));
     grid_->setFooterSum(QStringLiteral("hj"));
     grid_->setAuditedColumn(QStringLiteral("js_man"));

@@ -20,7 +20,6 @@
 #include "query_model.h"
 #include "read_only_box.h"
 #include "record_form.h"
-#include "room_prints.h"
 #include "search_strip.h"
 #include "settlement.h"
 #include "tdm.h"
@@ -216,7 +215,7 @@ void TfrmOperation::setupGrid() {
         {"cb_update", "开始日期", C::Date, 85}, {"zjyxq", "结束日期", C::Date, 85},
         {"fwzj", "房租", C::Money, 70}};
     for (int i = 0; i < 8; ++i)
-        columns.append({billing::billFeeColumns()[i], roomFeeCaption(names, i), C::Money, 65});
+        columns.append({billing::billFeeColumns()[i], names.feeName(i), C::Money, 65});
     columns.append(meterColumns(names));
     columns.append({{"up_yskye", "上次结余", C::Money, 70},
                     {"zj", "总计", C::Money, 75},

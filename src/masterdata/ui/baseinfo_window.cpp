@@ -8,6 +8,7 @@
 #include "help_topics.h"
 #include "help_window.h"
 #include "list_frame.h"
+#include "modal.h"
 #include "number_edit.h"
 #include "query_model.h"
 #include "read_only_box.h"
@@ -27,7 +28,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -287,16 +287,7 @@ qint64 openBaseinfoWindow(TDM& dm, Prompt& prompt, QWidget* parent, TfrmBaseinfo
     if (!kindOf(dm.session().functionCode) || !dm.db())
         return 0;
     TfrmBaseinfo window(dm, prompt, parent, std::move(options));
-    window.adjustSize();
-    const QScreen* screen = parent ? parent->screen() : window.screen();
-    if (screen) {
-        const QRect available = screen->availableGeometry();
-        window.resize(window.size().boundedTo(available.size()));
-        QRect r = window.frameGeometry();
-        r.moveCenter(available.center());
-        window.move(r.topLeft());
-    }
-    window.exec();
+    execCentred(window, parent);
     return window.lastSavedId();
 }
 

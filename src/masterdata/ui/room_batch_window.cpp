@@ -2,7 +2,6 @@
 #include "enter_navigator.h"
 #include "number_edit.h"
 #include "prompt.h"
-#include "room_prints.h"
 #include "room_records.h"
 #include "room_tool_windows.h"
 #include "room_tools.h"
@@ -86,7 +85,7 @@ TfrmPlfh::TfrmPlfh(TDM& dm, Prompt& prompt, QWidget* parent)
         fees_[i] = new MoneyEdit(prompt, this);
         fees_[i]->setObjectName(QStringLiteral("fee%1").arg(i + 1));
         fees_[i]->setText(QStringLiteral("0"));
-        grid->addWidget(new QLabel(roomFeeCaption(names, i) + QStringLiteral("："), this), i / 2,
+        grid->addWidget(new QLabel(names.feeName(i) + QStringLiteral("："), this), i / 2,
                         (i % 2) * 2);
         grid->addWidget(fees_[i], i / 2, (i % 2) * 2 + 1);
     }

@@ -5,6 +5,7 @@
 #include "building_strip.h"
 #include "clock.h"
 #include "data_grid.h"
+#include "deposit_names.h"
 #include "entry_add_button.h"
 #include "function_codes.h"
 #include "grid_export.h"
@@ -12,10 +13,10 @@
 #include "list_completer.h"
 #include "list_frame.h"
 #include "lookups.h"
+#include "modal.h"
 #include "number_edit.h"
 #include "prompt.h"
 #include "record_form.h"
-#include "room_prints.h"
 #include "search_strip.h"
 #include "tdm.h"
 
@@ -30,7 +31,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -191,7 +191,7 @@ QWidget* TfrmFw::buildInputBox() {
     rentRow->addWidget(steps);
     place(QStringLiteral("每月租金："), rent);
     for (int i = 0; i < 4; ++i)
-        place(roomDepositName(names, i) + QStringLiteral("："),
+        place(depositName(names, i) + QStringLiteral("："),
               numberField(QStringLiteral("yj%1").arg(i + 1), true));
     auto* memo = new QPlainTextEdit(this);
     memo->setObjectName(QStringLiteral("field_expand20"));
@@ -234,7 +234,7 @@ QWidget* TfrmFw::buildFees() {
     fees->setObjectName(QStringLiteral("feeBox"));
     auto* grid = new QGridLayout(fees);
     for (int i = 0; i < 8; ++i) {
-        grid->addWidget(new QLabel(roomFeeCaption(names, i) + QStringLiteral("："), this), i / 2,
+        grid->addWidget(new QLabel(names.feeName(i) + QStringLiteral("："), this), i / 2,
                         (i % 2) * 2);
         grid->addWidget(numberField(QLatin1String(kFeeColumns[i]), true), i / 2, (i % 2) * 2 + 1);
     }
@@ -290,13 +290,12 @@ void TfrmFw::setupGrid() {
         {"myzj", "每月租金", C::Money, 70},   {"fwlx", "房屋类型", C::Text, 70},
         {"jzlx", "收费类型", C::Text, 70}};
     for (int i = 0; i < 8; ++i)
-        columns.append({QLatin1String(kFeeColumns[i]), roomFeeCaption(names, i), C::Money, 60});
+        columns.append({QLatin1String(kFeeColumns[i]), names.feeName(i), C::Money, 60});
     for (int i = 0; i < 4; ++i)
         columns.append({QStringLiteral("z%1").arg(i + 1),
                         names.meterName(i) + QStringLiteral("单价"), C::Auto, 60});
     for (int i = 0; i < 4; ++i)
-        columns.append(
-            {QStringLiteral("yj%1").arg(i + 1), roomDepositName(names, i), C::Money, 70});
+        columns.append({QStringLiteral("yj%1").arg(i + 1), depositName(names, i), C::Money, 70});
     columns.append({"expand20", "详细说明", C::Text, 120});
     grid_->setColumns(columns);
     grid_->setFooterCount(QStringLiteral("expand7"));
@@ -375,14 +374,5 @@ void openRoomWindow(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent
     if (!dm.db())
         return;
     TfrmFw window(dm, prompt, files, parent, std::move(openers));
-    window.adjustSize();
-    const QScreen* screen = parent ? parent->screen() : window.screen();
-    if (screen) {
-        const QRect available = screen->availableGeometry();
-        window.resize(window.size().boundedTo(available.size()));
-        QRect r = window.frameGeometry();
-        r.moveCenter(available.center());
-        window.move(r.topLeft());
-    }
-    window.exec();
+    execCentred(window, parent);
 }

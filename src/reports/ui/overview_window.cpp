@@ -3,6 +3,7 @@
 #include "building_codes.h"
 #include "building_strip.h"
 #include "data_grid.h"
+#include "deposit_names.h"
 #include "grid_export.h"
 #include "grid_reload.h"
 #include "modal.h"
@@ -12,7 +13,6 @@
 #include "prompt.h"
 #include "query_model.h"
 #include "read_only_box.h"
-#include "room_prints.h"
 #include "search_strip.h"
 #include "tdm.h"
 
@@ -37,10 +37,10 @@ QString colon(const QString& caption) {
 // The eight fee columns of a table with their fields.ini captions.
 void addFees(std::vector<std::pair<QString, QString>>& boxes, const FieldNames& names,
              const QString& first, const QString& second) {
-    boxes.emplace_back(first, colon(roomFeeCaption(names, 0)));
-    boxes.emplace_back(second, colon(roomFeeCaption(names, 1)));
+    boxes.emplace_back(first, colon(names.feeName(0)));
+    boxes.emplace_back(second, colon(names.feeName(1)));
     for (int i = 1; i <= 6; ++i)
-        boxes.emplace_back(QStringLiteral("field%1").arg(i), colon(roomFeeCaption(names, i + 1)));
+        boxes.emplace_back(QStringLiteral("field%1").arg(i), colon(names.feeName(i + 1)));
 }
 
 QGroupBox* group(const QString& title, const char* name, QWidget* parent) {
@@ -227,7 +227,7 @@ QGroupBox* TfrmClient1::buildReceipt(const FieldNames& names) {
     std::vector<std::pair<QString, QString>> boxes;
     addFees(boxes, names, QStringLiteral("rzds"), QStringLiteral("rzqt"));
     for (int i = 0; i < 4; ++i)
-        boxes.emplace_back(QStringLiteral("yj%1").arg(i + 1), colon(roomDepositName(names, i)));
+        boxes.emplace_back(QStringLiteral("yj%1").arg(i + 1), colon(depositName(names, i)));
     for (const auto& [column, caption] :
          {std::pair{"yjfy", "入住租金："}, std::pair{"ysje", "应收金额："},
           std::pair{"hj", "实收金额："}, std::pair{"yskye", "本次结余："},
@@ -268,12 +268,13 @@ QWidget* TfrmClient1::buildHistory(const FieldNames& names) {
     deposits_->setObjectName(QStringLiteral("depositGrid"));
     depositsModel_ = new QueryModel(deposits_);
     deposits_->setModel(depositsModel_);
-    deposits_->setColumns({{"expand9", "收费日期", C::Date, 85},
-                           {"yj", "房屋押金", C::Money, 75},
-                           {"yj1", "门卡押金", C::Money, 75},
-                           {"yj2", "设备押金", C::Money, 75},
-                           {"yj3", "其他押金", C::Money, 75}});
-    for (const char* sum : {"yj", "yj1", "yj2", "yj3"})
+    const char* const depositFields[4] = {"yj", "yj1", "yj2", "yj3"};
+    QList<GridColumn> depositColumns = {{"expand9", "收费日期", C::Date, 85}};
+    for (int i = 0; i < 4; ++i)
+        depositColumns.append(
+            {QLatin1String(depositFields[i]), depositName(names, i), C::Money, 75});
+    deposits_->setColumns(depositColumns);
+    for (const char* sum : depositFields)
         deposits_->setFooterSum(QLatin1String(sum));
     tabs->addTab(deposits_, QStringLiteral("中途补交费用押金进出情况"));
     tabs->setMinimumHeight(200);

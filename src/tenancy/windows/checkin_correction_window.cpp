@@ -6,6 +6,7 @@
 #include "data_grid.h"
 #include "database.h"
 #include "date_edit.h"
+#include "deposit_names.h"
 #include "grid_export.h"
 #include "grid_reload.h"
 #include "help_topics.h"
@@ -18,7 +19,6 @@
 #include "query_model.h"
 #include "read_only_box.h"
 #include "record_form.h"
-#include "room_prints.h"
 #include "search_strip.h"
 #include "tdm.h"
 
@@ -163,7 +163,7 @@ QWidget* TfrmRz1::buildPaymentBox() {
     QFormLayout* form = formLayout(box);
     const FieldNames& names = dm_.settings().fields;
     for (int i = 0; i < 4; ++i)
-        form->addRow(roomDepositName(names, i) + QStringLiteral("："),
+        form->addRow(depositName(names, i) + QStringLiteral("："),
                      amount(QStringLiteral("yj%1").arg(i + 1)));
     form->addRow(QStringLiteral("入住租金："), amount(QStringLiteral("yjfy")));
     auto shown = [this, form](const char* column, const char* label) {
@@ -249,8 +249,7 @@ void TfrmRz1::setupGrid() {
     for (int i = 0; i < kFeeColumns.size(); ++i)
         columns.append({kFeeColumns[i], names.feeName(i), C::Money, 60});
     for (int i = 0; i < 4; ++i)
-        columns.append(
-            {QStringLiteral("yj%1").arg(i + 1), roomDepositName(names, i), C::Money, 70});
+        columns.append({QStringLiteral("yj%1").arg(i + 1), depositName(names, i), C::Money, 70});
     columns.append({"memo", "详细说明", C::Text, 120});
     columns.append({"js_man", "审核人", C::Text, 60});
     columns.append({"js_date", "审核时间", C::DateTime, 130});

@@ -2,6 +2,7 @@
 
 #include "client_selection_window.h"
 #include "date_edit.h"
+#include "deposit_names.h"
 #include "enter_navigator.h"
 #include "entry_add_button.h"
 #include "function_codes.h"
@@ -11,7 +12,6 @@
 #include "payment_cycle.h"
 #include "prompt.h"
 #include "read_only_box.h"
-#include "room_prints.h"
 #include "row.h"
 #include "tdm.h"
 #include "write_failure.h"
@@ -160,7 +160,7 @@ QWidget* TfrmRz::buildFeePanel() {
     for (int i = 0; i < 8; ++i) {
         auto* edit = addMoney(QLatin1String(kFeeColumns[i]), QLatin1String(kFeeColumns[i]));
         whenLeft(edit, &TfrmRz::amountsLeft);
-        grid->addWidget(new QLabel(roomFeeCaption(names, i) + QStringLiteral("："), this), i / 2,
+        grid->addWidget(new QLabel(names.feeName(i) + QStringLiteral("："), this), i / 2,
                         (i % 2) * 2);
         grid->addWidget(edit, i / 2, (i % 2) * 2 + 1);
     }
@@ -179,7 +179,7 @@ QGroupBox* TfrmRz::buildPaymentBox() {
     for (int i = 0; i < 4; ++i) {
         auto* edit = addMoney(QStringLiteral("yj%1").arg(i + 1), QStringLiteral("yj%1").arg(i + 1));
         whenLeft(edit, &TfrmRz::amountsLeft);
-        form->addRow(roomDepositName(names, i) + QStringLiteral("："), edit);
+        form->addRow(depositName(names, i) + QStringLiteral("："), edit);
     }
     auto* rent = addMoney(QStringLiteral("yjfy"), QStringLiteral("yjfy"));
     whenLeft(rent, &TfrmRz::amountsLeft);

@@ -10,6 +10,7 @@
 #include "clock.h"
 #include "data_grid.h"
 #include "date_edit.h"
+#include "deposit_names.h"
 #include "function_codes.h"
 #include "function_scope.h"
 #include "grid_export.h"
@@ -24,7 +25,6 @@
 #include "prompt.h"
 #include "query_model.h"
 #include "record_form.h"
-#include "room_prints.h"
 #include "room_selection_window.h"
 #include "row.h"
 #include "search_strip.h"
@@ -109,10 +109,12 @@ QWidget* TfrmSfTf1::buildInputBox() {
 QWidget* TfrmSfTf1::buildAmounts() {
     auto* box = new QGroupBox(QStringLiteral("费用框"), this);
     auto* grid = new QGridLayout(box);
+    // Nine rows of amounts: at the usual spacing the window outgrows a laptop screen.
+    grid->setVerticalSpacing(2);
     const FieldNames& names = dm_.settings().fields;
     int cell = 0;
     for (int i = 0; i < 4; ++i)
-        placeInPairs(grid, cell++, roomDepositName(names, i) + QStringLiteral("："),
+        placeInPairs(grid, cell++, depositName(names, i) + QStringLiteral("："),
                      amountBox(tenancy::checkoutDepositColumns()[static_cast<std::size_t>(i)]));
     placeInPairs(grid, cell++, QStringLiteral("应收房租："), amountBox(QStringLiteral("thfz")));
     placeInPairs(grid, cell++, QStringLiteral("违约金："), amountBox(QStringLiteral("wyj")));
@@ -122,8 +124,7 @@ QWidget* TfrmSfTf1::buildAmounts() {
                      amountBox(tenancy::checkoutMeterColumns()[i].charge));
     }
     for (std::size_t i = 0; i < tenancy::checkoutFeeColumns().size(); ++i)
-        placeInPairs(grid, cell++,
-                     roomFeeCaption(names, static_cast<int>(i)) + QStringLiteral("："),
+        placeInPairs(grid, cell++, names.feeName(static_cast<int>(i)) + QStringLiteral("："),
                      amountBox(tenancy::checkoutFeeColumns()[i]));
     return box;
 }
@@ -185,8 +186,8 @@ void TfrmSfTf1::setupGrid() {
         {"mqfy", "煤气费用", C::Money, 70},
     };
     for (std::size_t i = 0; i < tenancy::checkoutFeeColumns().size(); ++i)
-        columns.append({tenancy::checkoutFeeColumns()[i],
-                        roomFeeCaption(names, static_cast<int>(i)), C::Money, 70});
+        columns.append(
+            {tenancy::checkoutFeeColumns()[i], names.feeName(static_cast<int>(i)), C::Money, 70});
     for (std::size_t i = 0; i < tenancy::kCheckoutMeters.size(); ++i) {
         const tenancy::CheckoutMeterColumns& c = tenancy::checkoutMeterColumns()[i];
         const QString meter =

@@ -4,6 +4,7 @@
 #include "checkout_prints.h"
 #include "clock.h"
 #include "date_edit.h"
+#include "deposit_names.h"
 #include "enter_navigator.h"
 #include "function_codes.h"
 #include "function_scope.h"
@@ -13,7 +14,6 @@
 #include "print_actions.h"
 #include "prompt.h"
 #include "room_occupancy.h"
-#include "room_prints.h"
 #include "tdm.h"
 
 #include <QComboBox>
@@ -74,8 +74,7 @@ QWidget* TfrmSfTf::buildAccount() {
             recompute();
         });
         placeInPairs(grid, cell++,
-                     roomDepositName(dm_.settings().fields, static_cast<int>(i)) +
-                         QStringLiteral("："),
+                     depositName(dm_.settings().fields, static_cast<int>(i)) + QStringLiteral("："),
                      deposits_[i]);
     }
     return box;
@@ -98,8 +97,8 @@ QWidget* TfrmSfTf::buildIncome() {
     }
     for (std::size_t i = 0; i < fees_.size(); ++i) {
         fees_[i] = amountBox(tenancy::checkoutFeeColumns()[i], {});
-        placeInPairs(grid, cell++,
-                     roomFeeCaption(names, static_cast<int>(i)) + QStringLiteral("："), fees_[i]);
+        placeInPairs(grid, cell++, names.feeName(static_cast<int>(i)) + QStringLiteral("："),
+                     fees_[i]);
     }
     return box;
 }
