@@ -262,8 +262,11 @@ struct FirstRoomTest : WindowTest {
             EXPECT_EQ(dm->session().functionCode, expectedCode);
             click(editor, "btnAdd");
             type(editor, qPrintable(QStringLiteral("field_") + column), text);
-            if (column == QLatin1String("expand4"))
+            if (column == QLatin1String("expand4")) {
+                for (const char* kind : {"field_tp1", "field_expand18"})
+                    find<QComboBox>(editor, kind)->setCurrentIndex(0);
                 type(editor, "field_code", QStringLiteral("澄岭路1号"));
+            }
             click(editor, "btnSave");
             editor.close();
         });
