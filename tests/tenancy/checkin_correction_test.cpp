@@ -167,7 +167,8 @@ TEST_F(CheckinCorrectionTest, SaveOfACurrentTenancyRelinksItsClientAndUpdatesThe
 TEST_F(CheckinCorrectionTest, OnlyAChangedAmountMovesTheTotals) {
     // Totals corrected by hand at some time: none of them is the formula's.
     const char* handCorrected =
-        "update client_into set sbyj=1100,ysje=2500,hj=2730,yskye=-230 where id=1";
+        "update client_into set yj2=200,rzds=30,sbyj=1100,ysje=2500,hj=2730,yskye=-230 "
+        "where id=1";
     struct Case {
         const char* what;
         QString column;
