@@ -3,12 +3,12 @@
 #include "clock.h"
 #include "data_grid.h"
 #include "date_edit.h"
+#include "deposit_names.h"
 #include "grid_reload.h"
 #include "modal.h"
 #include "prompt.h"
 #include "query_model.h"
 #include "record_form.h"
-#include "room_prints.h"
 #include "tdm.h"
 
 #include <QApplication>
@@ -71,7 +71,7 @@ QList<GridColumn> columnsOf(Check check, const FieldNames& names) {
                                   {"hth", "合同号", ColumnFormat::Text, 80},
                                   {"sbyj", "入住押金", ColumnFormat::Money, 80}};
         for (int i = 0; i < 4; ++i)
-            columns.append({QStringLiteral("yj%1").arg(i + 1), roomDepositName(names, i),
+            columns.append({QStringLiteral("yj%1").arg(i + 1), depositName(names, i),
                             ColumnFormat::Money, 80});
         return columns;
     }

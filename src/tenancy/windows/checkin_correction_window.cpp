@@ -325,7 +325,7 @@ void TfrmRz1::amountLeft() {
             return;
         }
     cc::amountsAfterEdit(*stored_, values, dm_.settings().cs.ismoney);
-    for (const QString column : {QStringLiteral("ysje"), QStringLiteral("yskye")})
+    for (const QString& column : {QStringLiteral("ysje"), QStringLiteral("yskye")})
         qobject_cast<MoneyEdit*>(fields_.editor(column))
             ->setMoney(values.contains(column) ? values.value(column).value<Money>()
                                                : stored_->money(column));
