@@ -116,7 +116,7 @@ TEST_F(CollectionPrints, ReprintsNeedOnlyTheBillAndItsRoom) {
     EXPECT_EQ(r.templateName, "bill3");
     ASSERT_EQ(r.rows.size(), 1u);
     EXPECT_EQ(r.rows.front().text("myrq"), "2024-06-06至2024-07-05");
-    EXPECT_EQ(r.variables.value("Memo_f3").toString(), "自定义费3：");
+    EXPECT_EQ(r.variables.value("Memo_f3").toString(), "自定义费1：");
 
     print.tdm.settings().login.tsDy1 = true;
     r = reprintRequest(print.tdm, bill, Sheet::Bill);

@@ -41,6 +41,14 @@ void make(const QString& name) {
         const Outcome o = dm.connect();
         if (!o)
             throw DbError(o.message);
+        // The fixtures on SQLite start without the starter room types and
+        // payment methods and bring rows of their own at fixed ids; the server's
+        // copy must start the same way.
+        Database& db = *dm.db();
+        db.exec(QStringLiteral("delete from baseinfo where flag in (13, 305)"));
+        db.exec(QStringLiteral("delete from maxvalue where tablename='baseinfo'"));
+        db.exec(QStringLiteral("insert into maxvalue(tablename, id) "
+                               "select 'baseinfo', max(id) from baseinfo"));
     }
     try {
         Database::openPostgres(qEnvironmentVariable("LUANQISHE_TEST_PG"), {})

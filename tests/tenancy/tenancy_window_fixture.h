@@ -26,6 +26,8 @@ struct TenancyWindowTest : GuiTest {
         // In place of the payment methods a new database brings.
         db().exec("delete from baseinfo where flag=305");
         db().exec("insert into baseinfo(id,flag,code) values(31,305,'现金'),(32,305,'转账')");
+        // Past the rows above, so a record the test adds takes a free id.
+        db().exec("insert into maxvalue(tablename,id) values('baseinfo',300)");
         db().exec("update cs set mrjz=0");
         dm->readCsSettings();
         dm->session().functionTitle = QStringLiteral("房屋信息");

@@ -139,8 +139,10 @@ void FeeDocumentBox::receivedLeft() {
 void FeeDocumentBox::showBalanceCarried(Money balance) {
     previous_->setMoney(balance);
     // The money in hand stays as typed; what it leaves owing follows the balance.
-    if (received_->holdsNumber())
+    if (received_->holdsNumber()) {
+        received_->setMoney(received_->money());
         balance_->setMoney(due() - received_->money());
+    }
 }
 
 std::optional<qint64> FeeDocumentBox::save(qint64 id) {
