@@ -8,6 +8,7 @@ namespace {
 struct CliBaseData : CliFolder {
     void SetUp() override {
         CliFolder::SetUp();
+        removeStarterLists(db());
         db().exec("insert into baseinfo(id,flag,code,expand4,tp1,expand18) values"
                   "(11,16,'江南路1号','A栋','住宅','房屋出租')");
         db().exec("insert into baseinfo(id,flag,code) values(21,13,'一室一厅')");

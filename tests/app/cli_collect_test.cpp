@@ -21,6 +21,7 @@ protected:
         Database::Options options;
         options.create = false;
         auto db = Database::openSqlite(QDir(data.path()).filePath("fw.db"), options);
+        removeStarterLists(*db);
         db->exec("insert into baseinfo(id,flag,code,expand5,zjyxq,yskye) values"
                  "(100,4,'A#101',3000,'2024-06-05',0),(101,2,'101',0,null,0)");
         db->exec("update baseinfo set name='张三' where id=101");

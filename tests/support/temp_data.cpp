@@ -102,3 +102,10 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
         ADD_FAILURE() << "cannot write " << path.toStdString();
 }
+
+void removeStarterLists(Database& db) {
+    db.exec(QStringLiteral("delete from baseinfo where flag in (13, 305)"));
+    db.exec(QStringLiteral("delete from maxvalue where tablename='baseinfo'"));
+    db.exec(QStringLiteral("insert into maxvalue(tablename, id) "
+                           "select 'baseinfo', coalesce(max(id), 0) from baseinfo"));
+}

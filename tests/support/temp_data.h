@@ -38,6 +38,10 @@ private:
 bool onPostgres();
 
 // The first column of every row of a query, joined with commas.
+// A new database comes with starter room types and payment methods; fixtures
+// that bring their own lists at fixed ids start without them.
+void removeStarterLists(Database& db);
+
 QString joined(Database& db, const QString& sql, const QVariantList& values = {});
 
 // The source tree, for test fixtures shipped with the code.

@@ -19,6 +19,7 @@ struct CheckinCliTest : ::testing::Test {
     void SetUp() override {
         ASSERT_EQ(run({"init"}).code, 0);
         auto db = open();
+        removeStarterLists(*db);
         db->exec("insert into baseinfo(id,flag,code,expand4) values(11,16,'江南路1号','A栋')");
         db->exec("insert into baseinfo(id,flag,code,expand7,expand30,bm_id,expand5,expand4,yj1) "
                  "values(101,4,'A#101','A栋','东区',1,3000,'500',500),"

@@ -23,6 +23,7 @@ struct CheckoutFixture : ::testing::Test {
         admin.functionTitle = QStringLiteral("房屋信息");
         for (const QString& r : rightColumns())
             admin.rights.insert(r);
+        removeStarterLists(*db);
         addRentedRoom(*db);
     }
 

@@ -16,7 +16,9 @@ struct CliCheckoutTest : ::testing::Test {
 
     void SetUp() override {
         ASSERT_EQ(cli({"init"}).code, 0);
-        addRentedRoom(*open());
+        auto db = open();
+        removeStarterLists(*db);
+        addRentedRoom(*db);
     }
     std::unique_ptr<Database> open() {
         Database::Options o;

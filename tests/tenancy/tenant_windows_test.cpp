@@ -18,6 +18,7 @@ struct TenantWindowsTest : GuiTest {
 
     void SetUp() override {
         GuiTest::SetUp();
+        removeStarterLists(db());
         addBuilding(db());
         addRoom(db(), 1, "A101", true);
         addRoom(db(), 2, "A102", false);
