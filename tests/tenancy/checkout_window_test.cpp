@@ -37,6 +37,7 @@ struct CheckoutWindowTest : GuiTest {
 
     void SetUp() override {
         GuiTest::SetUp();
+        removeStarterLists(db());
         addRentedRoom(db());
     }
     tenancy::CheckoutBasis basis() { return tenancy::openCheckout(db(), room).basis; }
