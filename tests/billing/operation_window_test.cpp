@@ -85,7 +85,7 @@ TEST_F(OperationWindow, OpensFromItsFunctionCode) {
         }
     });
     main.dispatcher().dispatch("act_sf_cb");
-    EXPECT_EQ(seen, QStringList({"每月结算", "B栋#201"}));
+    EXPECT_EQ(seen, QStringList({"每月抄表", "B栋#201"}));
 }
 
 TEST_F(OperationWindow, NewReadingOfAPickedRoomSavesTheBill) {

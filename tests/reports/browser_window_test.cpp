@@ -67,8 +67,8 @@ TEST_F(BrowserWindows, EachBrowserOpensFromItsActionOnThisMonthOrToday) {
         const char* countField;
         const char* footer;
     } cases[] = {
-        {"act_qry_cb", "TfrmQry_cb", "抄表浏览", 2, "thismonth", "抄表数：2"},
-        {"act_qry_money", "TfrmQry_money", "收费浏览", 2, "", ""},
+        {"act_qry_cb", "TfrmQry_cb", "抄表数据浏览", 2, "thismonth", "抄表数：2"},
+        {"act_qry_money", "TfrmQry_money", "房屋收费浏览", 2, "", ""},
         {"act_qry_rz", "TfrmQry_rz", "客户入住浏览", 1, "glc", "入住数：1"},
         {"act_qry_tf", "TfrmQry_tf", "退房浏览", 1, "glc", "退房数：1"},
         {"act_fwsb", "TfrmQry_fwsb", "房屋设备查看", 2, "sbsl1", "3"},

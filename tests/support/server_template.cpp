@@ -13,7 +13,11 @@ namespace {
 // Named after the schema, so that a server kept across builds never hands
 // out the tables of another one.
 QString templateName() {
-    QByteArray text = QByteArray::number(schema::kVersion);
+    // The revision names what a new database brings besides its tables (the
+    // starter lists), so that a kept template of older contents is not reused.
+    constexpr int kContentsRevision = 2;
+    QByteArray text =
+        QByteArray::number(schema::kVersion) + '/' + QByteArray::number(kContentsRevision);
     for (const TableDef& t : schema::tables()) {
         text += ';' + t.name.toUtf8();
         for (const ColumnDef& c : t.columns)
@@ -41,14 +45,6 @@ void make(const QString& name) {
         const Outcome o = dm.connect();
         if (!o)
             throw DbError(o.message);
-        // The fixtures on SQLite start without the starter room types and
-        // payment methods and bring rows of their own at fixed ids; the server's
-        // copy must start the same way.
-        Database& db = *dm.db();
-        db.exec(QStringLiteral("delete from baseinfo where flag in (13, 305)"));
-        db.exec(QStringLiteral("delete from maxvalue where tablename='baseinfo'"));
-        db.exec(QStringLiteral("insert into maxvalue(tablename, id) "
-                               "select 'baseinfo', max(id) from baseinfo"));
     }
     try {
         Database::openPostgres(qEnvironmentVariable("LUANQISHE_TEST_PG"), {})

@@ -128,7 +128,9 @@ TEST_F(CheckinParityTest, WindowAndCommandLineStoreTheSameCheckIn) {
             EXPECT_EQ(w.text(column), c.text(column)) << column.toStdString();
         EXPECT_EQ(w.text("zkhname"), "张三");
         EXPECT_EQ(c.text("zkhname"), "李四");
-        const QString rooms = "select zjyxq||' '||yskye from baseinfo where id=?";
-        EXPECT_EQ(db().scalar(rooms, {byWindow}), db().scalar(rooms, {byCommand}));
+        const QString rooms =
+            "select coalesce(zjyxq,'-')||' '||coalesce(yskye,0) from baseinfo where id=?";
+        EXPECT_EQ(db().scalar(rooms, {byWindow}).toString(),
+                  db().scalar(rooms, {byCommand}).toString());
     }
 }
