@@ -1,4 +1,5 @@
 #include "clock.h"
+#include "housekeeping.h"
 #include "main_window.h"
 #include "number_edit.h"
 #include "scripted_prompt.h"
@@ -82,7 +83,10 @@ TEST_F(SettingsWindowTest, NameBoxesTakeNoMoreBytesThanAllowed) {
 }
 
 TEST_F(SettingsWindowTest, AfterTheFirstLoginASaveGoesOnToTheLoginAgain) {
+    dm->db()->exec(
+        "insert into baseinfo(id,flag,code,expand5,expand10) values(500,4,'A#1',1000,1)");
     TfrmMain main(*dm, prompt);
+    main.enterSession({});
     QSignalSpy loginAgain(&main, &TfrmMain::loginAgainRequested);
     QTimer::singleShot(0, [this] {
         auto* w = qobject_cast<TfrmSystem2*>(QApplication::activeModalWidget());
@@ -97,6 +101,10 @@ TEST_F(SettingsWindowTest, AfterTheFirstLoginASaveGoesOnToTheLoginAgain) {
     EXPECT_EQ(prompt.lastText(), "设置成功,请重新登录本系统!");
     EXPECT_TRUE(loginAgain.wait(1000));
     EXPECT_EQ(dm->db()->scalar("select comp from cs").toString(), "阳光公寓");
+    // The session the new login replaces still ends as a close would end it.
+    EXPECT_EQ(dm->db()->scalar("select count(*) from ws_zs").toInt(), 1);
+    main.close();
+    EXPECT_EQ(dm->db()->scalar("select count(*) from ws_zs").toInt(), 1);
 }
 
 TEST_F(SettingsWindowTest, SaveAsksTheProgramToEnd) {

@@ -153,12 +153,19 @@ void TfrmMain::backupAtStart() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    endSession();
+    QMainWindow::closeEvent(event);
+}
+
+// The day's statistics and the automatic backup, once per session: at the
+// window's close, or before a new login replaces the window without one.
+void TfrmMain::endSession() {
     // Not after a restore: the database closed then is the one put back.
     if (sessionEntered_ && dm_.db()) {
         recordDailyStats();
         autoBackupNow(dm_.dataFolder(), dm_.clock().now());
     }
-    QMainWindow::closeEvent(event);
+    sessionEntered_ = false;
 }
 
 // The day's rent statistics; nothing here may keep the program from closing.
@@ -290,8 +297,13 @@ void TfrmMain::openBasicSettings() {
 void TfrmMain::openFirstStartSettings() {
     auto* w = new TfrmSystem2(dm_, prompt_, this);
     w->setLoginAfterSave(true);
-    connect(w, &TfrmSystem2::loginRequested, this, &TfrmMain::loginAgainRequested,
-            Qt::QueuedConnection);
+    connect(
+        w, &TfrmSystem2::loginRequested, this,
+        [this] {
+            endSession();
+            emit loginAgainRequested();
+        },
+        Qt::QueuedConnection);
     showModal(w);
 }
 

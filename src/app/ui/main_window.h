@@ -52,6 +52,7 @@ protected:
 
 private:
     void showBackupStatus();
+    void endSession();
     void recordDailyStats();
     void createActions();
     void createToolBar();
