@@ -332,6 +332,10 @@ TEST_F(BackupTest, KilledRunsLeaveNothingThatTheNextRunKeeps) {
     TemporaryFiles(data.path()).add(part);
     writeBytes(part, "partial");
     writeBytes(part + "-journal", "journal");
+    // A sweep killed between a part and its journal: only the journal is left.
+    const QString swept = TemporaryFiles::nameFor(data.file("usb/b.jbk"));
+    TemporaryFiles(data.path()).add(swept);
+    writeBytes(swept + "-journal", "journal");
     const QString staged = TemporaryFiles::nameFor(live());
     writeBytes(staged, "staged");
     writeBytes(data.file("usb/mine.jbk"), "the user's own file");
@@ -340,6 +344,7 @@ TEST_F(BackupTest, KilledRunsLeaveNothingThatTheNextRunKeeps) {
     ASSERT_TRUE(claimDataFolder(lock, data.path()).ok);
     EXPECT_FALSE(QFile::exists(part));
     EXPECT_FALSE(QFile::exists(part + "-journal"));
+    EXPECT_FALSE(QFile::exists(swept + "-journal"));
     EXPECT_FALSE(QFile::exists(staged));
     EXPECT_TRUE(QFile::exists(data.file("usb/mine.jbk")));
     EXPECT_TRUE(QFile::exists(live()));

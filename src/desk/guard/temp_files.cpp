@@ -11,7 +11,9 @@
 namespace {
 
 const QString& kMark = util::kTemporaryMark;
-const char* const kCompanions[] = {"", "-journal", "-wal", "-shm"};
+// The file itself last: a run killed while removing them leaves the file,
+// by whose name the next sweep finds the rest.
+const char* const kCompanions[] = {"-journal", "-wal", "-shm", ""};
 
 } // namespace
 
@@ -71,9 +73,10 @@ void TemporaryFiles::drop(const QString& path) const {
 
 int TemporaryFiles::sweep(const QStringList& moreFolders) const {
     QStringList found;
-    // Only names of our own making are removed, whatever the list says.
+    // Only names of our own making are removed, whatever the list says; a
+    // listed file already gone may still have companions.
     for (const QString& p : listed())
-        if (isTemporary(p) && QFileInfo::exists(p))
+        if (isTemporary(p))
             found << p;
     const QStringList folders = QStringList(moreFolders) << dataFolder_;
     for (const QString& folder : folders) {
@@ -82,8 +85,12 @@ int TemporaryFiles::sweep(const QStringList& moreFolders) const {
         for (const QString& n : names)
             found << QDir(folder).filePath(n);
     }
-    for (const QString& p : found)
+    found.removeDuplicates();
+    int removed = 0;
+    for (const QString& p : found) {
+        removed += QFileInfo::exists(p) ? 1 : 0;
         removeWithCompanions(p);
+    }
     // Companions whose main file is already gone.
     for (const QString& folder : folders)
         for (const char* suffix : kCompanions)
@@ -92,6 +99,5 @@ int TemporaryFiles::sweep(const QStringList& moreFolders) const {
                          {QLatin1Char('*') + kMark + QLatin1String(suffix)}, QDir::Files))
                     QFile::remove(QDir(folder).filePath(n));
     writeList({});
-    found.removeDuplicates();
-    return static_cast<int>(found.size());
+    return removed;
 }
