@@ -72,13 +72,12 @@ struct BatchPrint : GuiTest {
     template <typename Opener>
     void inBatchWindow(QWidget& opener, const char* button, Opener step) {
         bool shown = false;
-        QTimer::singleShot(0, [&] {
-            auto* w = qobject_cast<TfrmPl_dysfd*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(w);
-            shown = true;
-            step(*w);
-            w->close();
-        });
+        whenShown<TfrmPl_dysfd>(
+            [&](TfrmPl_dysfd& w) {
+                shown = true;
+                step(w);
+            },
+            Then::Close);
         click(opener, button);
         EXPECT_TRUE(shown) << button;
     }

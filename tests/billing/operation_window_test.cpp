@@ -45,14 +45,6 @@ struct OperationWindow : GuiTest {
                   "(2,'Sfd0000002',101,'B栋#201','B栋','李四','2021','03','202103',2000,2000,"
                   "2000,2000,0,1,'李主管')");
     }
-
-    template <typename T> static void whenShown(std::function<void(T&)> step) {
-        QTimer::singleShot(0, [step] {
-            auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(w) << "no modal window";
-            step(*w);
-        });
-    }
     static void pickRoom(const QString& code) {
         whenShown<TfrmSel_fw>([code](TfrmSel_fw& picker) {
             type(picker, "searchRoom", code);
@@ -78,12 +70,8 @@ struct OperationWindow : GuiTest {
 TEST_F(OperationWindow, OpensFromItsFunctionCode) {
     TfrmMain main(*dm, prompt);
     QStringList seen;
-    QTimer::singleShot(0, [&] {
-        if (auto* w = qobject_cast<TfrmOperation*>(QApplication::activeModalWidget())) {
-            seen << w->windowTitle() << column(*w, 1);
-            w->close();
-        }
-    });
+    whenShown<TfrmOperation>([&](TfrmOperation& w) { seen << w.windowTitle() << column(w, 1); },
+                             Then::Close);
     main.dispatcher().dispatch("act_sf_cb");
     EXPECT_EQ(seen, QStringList({"每月抄表", "B栋#201"}));
 }

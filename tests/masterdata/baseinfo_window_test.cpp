@@ -185,14 +185,13 @@ TEST_F(WindowTest, JournalOpensOneDocumentAndGetsItsFunctionBack) {
     QString caption;
     QStringList listed;
     int codeWhileOpen = 0;
-    QTimer::singleShot(0, [&] {
-        auto* w = qobject_cast<TfrmBaseinfo*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(w);
-        caption = w->windowTitle();
-        listed = column(*w, 0);
-        codeWhileOpen = dm->session().functionCode;
-        w->close();
-    });
+    whenShown<TfrmBaseinfo>(
+        [&](TfrmBaseinfo& w) {
+            caption = w.windowTitle();
+            listed = column(w, 0);
+            codeWhileOpen = dm->session().functionCode;
+        },
+        Then::Close);
     TfrmBaseinfo::Options lookup;
     lookup.documentNumber = "Zcd0000001";
     openBaseinfoWindowFor(*dm, prompt, nullptr, OtherExpense, lookup);

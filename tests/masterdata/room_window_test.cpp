@@ -248,14 +248,6 @@ TEST_F(RoomWindowTest, EscAsksBeforeItDiscardsWhatWasTyped) {
 // A landlord on a new database: nothing but what a new database brings.
 struct FirstRoomTest : WindowTest {
     ScriptedFileDialogs files;
-
-    template <typename T> static void whenShown(std::function<void(T&)> step) {
-        QTimer::singleShot(0, [step] {
-            auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(w) << "no modal window";
-            step(*w);
-        });
-    }
     // Adds an entry in the base-data editor the add button opens.
     void addInEditor(const QString& column, const QString& text, int expectedCode) {
         whenShown<TfrmBaseinfo>([=, this](TfrmBaseinfo& editor) {

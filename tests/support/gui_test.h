@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 // Window tests: a connected data module logged in as "system" with every right, and a
@@ -67,5 +69,30 @@ struct GuiTest : ::testing::Test {
     }
     int count(const QString& sql, const QVariantList& values = {}) {
         return db().scalar(sql, values).toInt();
+    }
+
+    // The window of type T on screen: the modal one, else a visible top-level one.
+    template <typename T> static T* shownWindow() {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()))
+            return w;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<T*>(top); w && w->isVisible())
+                return w;
+        return nullptr;
+    }
+    enum class Then { Leave, Close };
+    // Answers the window of type T that the code under test is about to show:
+    // `step` runs on it once its event loop turns; with Then::Close it is
+    // closed afterwards unless the step closed it. A window that never shows
+    // fails the test.
+    template <typename T>
+    static void whenShown(std::function<void(T&)> step, Then then = Then::Leave) {
+        QTimer::singleShot(0, [step, then] {
+            T* w = shownWindow<T>();
+            ASSERT_TRUE(w) << "no window of the expected kind";
+            step(*w);
+            if (then == Then::Close && w->isVisible())
+                w->close();
+        });
     }
 };

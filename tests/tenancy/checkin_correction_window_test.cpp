@@ -57,13 +57,7 @@ struct CheckinCorrectionWindowTest : GuiTest {
 TEST_F(CheckinCorrectionWindowTest, OpensFromTheMenuOnTheCurrentTenancies) {
     TfrmMain main(*dm, prompt);
     QStringList seen;
-    QTimer::singleShot(0, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* w = qobject_cast<TfrmRz1*>(top); w && w->isVisible()) {
-                seen << w->windowTitle() << column(*w, 4);
-                w->close();
-            }
-    });
+    whenShown<TfrmRz1>([&](TfrmRz1& w) { seen << w.windowTitle() << column(w, 4); }, Then::Close);
     main.dispatcher().dispatch("act_client_into");
     EXPECT_EQ(seen, QStringList({"客户入住纠正", "王五"}));
 }

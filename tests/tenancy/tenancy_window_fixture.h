@@ -44,14 +44,6 @@ struct TenancyWindowTest : GuiTest {
         if (auto* a = find<QAction>(w, action))
             a->trigger();
     }
-    // Runs `step` on the modal window of type T once it is shown.
-    template <typename T> static void whenShown(std::function<void(T&)> step) {
-        QTimer::singleShot(0, [step] {
-            auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(w) << "no modal window";
-            step(*w);
-        });
-    }
     static void leave(QWidget& w, const char* name) {
         if (auto* e = find<QLineEdit>(w, name))
             emit e->editingFinished();

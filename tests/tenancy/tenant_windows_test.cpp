@@ -36,17 +36,6 @@ struct TenantWindowsTest : GuiTest {
         room.code = "A101";
         return room;
     }
-    // Runs `inside` on the tenant window once it is shown modally.
-    template <typename Window> static void whenShown(std::function<void(Window&)> inside) {
-        QTimer::singleShot(0, [inside] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* w = qobject_cast<Window*>(top); w && w->isVisible()) {
-                    inside(*w);
-                    if (w->isVisible())
-                        w->reject();
-                }
-        });
-    }
     void selectRoom(TfrmFw& rooms, const QString& code) {
         const QStringList codes = column(rooms, 1);
         grid(rooms).selectSourceRow(static_cast<int>(codes.indexOf(code)));
@@ -90,13 +79,15 @@ TEST_F(TenantWindowsTest, RoomMenuOpensTheTenantEditOnALetRoomOnly) {
     selectRoom(rooms, "A101");
     QString title;
     bool nameLocked = false;
-    whenShown<TfrmHdh>([&](TfrmHdh& w) {
-        title = w.windowTitle();
-        auto* name = find<QLineEdit>(w, "field_name");
-        nameLocked = name->text() == "王五" && name->focusPolicy() == Qt::NoFocus;
-        type(w, "field_expand4", "13700000000");
-        click(w, "btnSave");
-    });
+    whenShown<TfrmHdh>(
+        [&](TfrmHdh& w) {
+            title = w.windowTitle();
+            auto* name = find<QLineEdit>(w, "field_name");
+            nameLocked = name->text() == "王五" && name->focusPolicy() == Qt::NoFocus;
+            type(w, "field_expand4", "13700000000");
+            click(w, "btnSave");
+        },
+        Then::Close);
     rooms.findChild<QAction*>("actEditTenant")->trigger();
     EXPECT_EQ(title, "修改租户资料");
     EXPECT_TRUE(nameLocked);
@@ -104,7 +95,7 @@ TEST_F(TenantWindowsTest, RoomMenuOpensTheTenantEditOnALetRoomOnly) {
     EXPECT_EQ(db().scalar("select expand4 from baseinfo where id=50").toString(), "13700000000");
     EXPECT_EQ(rooms.currentId(), 1);
 
-    whenShown<TfrmHzh>([&](TfrmHzh& w) { title = w.windowTitle(); });
+    whenShown<TfrmHzh>([&](TfrmHzh& w) { title = w.windowTitle(); }, Then::Close);
     rooms.findChild<QAction*>("actChangeTenant")->trigger();
     EXPECT_EQ(title, "请输入新的租户资料");
     EXPECT_EQ(db().scalar("select zkhname from client_into where id=1").toString(), "王五");
