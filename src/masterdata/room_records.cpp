@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "db_failure.h"
 #include "guards.h"
 #include "id_allocator.h"
 #include "record_log.h"
@@ -111,7 +112,7 @@ Outcome RoomRecords::mayEdit(const Session& s, std::optional<qint64> id) {
             return Outcome::failure(kNothingToEdit);
         return guards::notAuditedByAnother(s, room->text(QStringLiteral("js_man")));
     } catch (const DbError& e) {
-        return databaseFailure(e);
+        return dbReadFailure(e);
     }
 }
 
@@ -207,7 +208,7 @@ RoomSaved RoomRecords::save(const Session& s, qint64 id, QVariantMap values) {
         tx.commit();
         return {Outcome::success(), request.id};
     } catch (const DbError& e) {
-        return {databaseFailure(e)};
+        return {dbReadFailure(e)};
     }
 }
 
@@ -222,7 +223,7 @@ Outcome RoomRecords::checkDelete(const Session& s, qint64 id) {
             return Outcome::failure(kRentedNoDelete);
         return guards::notAuditedByAnother(s, room->text(QStringLiteral("js_man")));
     } catch (const DbError& e) {
-        return databaseFailure(e);
+        return dbReadFailure(e);
     }
 }
 
@@ -234,6 +235,6 @@ Outcome RoomRecords::remove(const Session& s, qint64 id) {
         recordlog::remove(db_, s, clock_, kTable, id, code);
         return Outcome::success();
     } catch (const DbError& e) {
-        return databaseFailure(e);
+        return dbReadFailure(e);
     }
 }
