@@ -48,10 +48,6 @@ std::array<Money, 4> depositsAfterSave(const QVariantMap& values,
 
 } // namespace
 
-Outcome databaseFailure(const DbError& e) {
-    return Outcome::failure(QStringLiteral("数据库操作失败：") + e.message());
-}
-
 QVariantMap RoomRecords::newRoom(const Session& s, const QString& company) {
     QVariantMap row;
     for (const char* c : {"expand1", "expand4", "expand5", "expand19", "expand13", "expand14"})
