@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "db_failure.h"
 #include "guards.h"
 #include "id_chunks.h"
 #include "like_pattern.h"
@@ -14,13 +15,8 @@ namespace batch_collection {
 
 namespace {
 
-const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
 const QString kUnpaid = QStringLiteral("isover=0 and istrue=1");
 constexpr int kIdChunk = 500;
-
-Outcome failure(const DbError& e) {
-    return Outcome::failure(kFailed + e.message());
-}
 
 // The where clause of a filter over the unpaid bills, with its values.
 Query unpaidWhere(const Filter& f) {
@@ -83,7 +79,7 @@ Outcome clearAll(Database& db) {
         db.exec(QStringLiteral("update cb set isqdtf=0 where isqdtf<>0"));
         return Outcome::success();
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 
@@ -95,7 +91,7 @@ Outcome markFiltered(Database& db, const Filter& filter, bool marked) {
         db.exec(QStringLiteral("update cb set isqdtf=? where ") + where.sql, values);
         return Outcome::success();
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 
@@ -106,7 +102,7 @@ Outcome setMarked(Database& db, qint64 billId, bool marked) {
                 {marked, billId});
         return Outcome::success();
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 
@@ -126,7 +122,7 @@ Outcome markOnly(Database& db, const std::vector<qint64>& billIds) {
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 
@@ -164,7 +160,7 @@ Collected collectMarked(Database& db, const Session& s, const Clock& clock,
         result.outcome = Outcome::success(kDone);
         return result;
     } catch (const DbError& e) {
-        return {failure(e), {}, {}};
+        return {dbWriteFailure(e), {}, {}};
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "db_failure.h"
 #include "session.h"
 
 #include <array>
@@ -10,7 +11,6 @@ namespace bulk_audit {
 
 namespace {
 
-const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
 const QString kNoRight = QStringLiteral("你没数据审核权力，不能审核或取消审核！");
 
 struct Documents {
@@ -62,7 +62,7 @@ Outcome run(Database& db, const Session& s, const Clock& clock, const QDate& fro
         tx.commit();
         return Outcome::success(kDone);
     } catch (const DbError& e) {
-        return Outcome::failure(kFailed + e.message());
+        return dbWriteFailure(e);
     }
 }
 

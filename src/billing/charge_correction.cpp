@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "db_failure.h"
 #include "guards.h"
 #include "like_pattern.h"
 #include "record_log.h"
@@ -14,15 +15,10 @@ namespace charge_correction {
 
 namespace {
 
-const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
 // Paid bills with the name of their payment method.
 const QString kPaid =
     QStringLiteral("select a.*, p.code as paymethod from cb a left join baseinfo p "
                    "on p.flag=305 and p.id=a.sflx_type where a.isover=1");
-
-Outcome failure(const DbError& e) {
-    return Outcome::failure(kFailed + e.message());
-}
 
 // What the correction may write besides the amounts.
 const QStringList& editableColumns() {
@@ -178,7 +174,7 @@ Outcome saveBill(Database& db, const Session& s, const Clock& clock, const Setti
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 
@@ -196,7 +192,7 @@ Outcome deleteBill(Database& db, const Session& s, const Clock& clock, qint64 bi
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 
@@ -213,7 +209,7 @@ Outcome undoCollection(Database& db, const Session& s, const Clock& clock, qint6
         tx.commit();
         return Outcome::success(kUndone);
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 
@@ -248,7 +244,7 @@ Outcome saveReadings(Database& db, const Session& s, const Clock& clock, qint64 
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 

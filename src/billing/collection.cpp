@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "db_failure.h"
 #include "guards.h"
 #include "id_chunks.h"
 #include "like_pattern.h"
@@ -18,14 +19,9 @@ namespace collection {
 
 namespace {
 
-const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
 const QString kRoomGone = QStringLiteral("该房号已经不存在，不能收费!");
 const QString kUnpaid = QStringLiteral("select * from cb where isover=0 and istrue=1");
 const QString kOrder = QStringLiteral(" order by thismonth,bm_id");
-
-Outcome failure(const DbError& e) {
-    return Outcome::failure(kFailed + e.message());
-}
 
 const std::array<QString, 4>& utilityColumns() {
     static const std::array<QString, 4> columns = {"lsfy", "rsfy", "ydfy", "mqfy"};
@@ -300,7 +296,7 @@ Outcome saveEdited(Database& db, const Session& s, const Clock& clock, const Set
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 
@@ -332,7 +328,7 @@ Outcome deleteBill(Database& db, const Session& s, const Clock& clock, qint64 bi
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 
@@ -408,7 +404,7 @@ Outcome collect(Database& db, const Session& s, const Clock& clock, const Settin
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 
@@ -457,7 +453,7 @@ Outcome collectMany(Database& db, const Session& s, const Clock& clock, const Se
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "collection.h"
 #include "database.h"
+#include "db_failure.h"
 #include "doc_numbers.h"
 #include "due_dates.h"
 #include "guards.h"
@@ -23,12 +24,6 @@ namespace settlement {
 namespace {
 
 using billing::BillRow;
-
-const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
-
-Outcome failure(const DbError& e) {
-    return Outcome::failure(kFailed + e.message());
-}
 
 std::optional<Row> roomRecord(Database& db, qint64 roomId) {
     return db.selectOne(QStringLiteral("select * from baseinfo where flag=4 and id=?"), {roomId});
@@ -323,7 +318,7 @@ Saved saveNew(Database& db, const Session& s, const Clock& clock, const Settings
             tx.commit();
         return saved;
     } catch (const DbError& e) {
-        return {failure(e), 0};
+        return {dbWriteFailure(e), 0};
     }
 }
 
@@ -365,7 +360,7 @@ Saved saveEdit(Database& db, const Session& s, const Clock& clock, const Setting
         tx.commit();
         return {Outcome::success(), billId};
     } catch (const DbError& e) {
-        return {failure(e), 0};
+        return {dbWriteFailure(e), 0};
     }
 }
 
@@ -404,7 +399,7 @@ Preview preview(Database& db, const Session& s, const Settings& settings,
             return {o, {}};
         return {Outcome::success(), amountsOf(billing::rowOf(draft))};
     } catch (const DbError& e) {
-        return {failure(e), {}};
+        return {dbWriteFailure(e), {}};
     }
 }
 
@@ -438,7 +433,7 @@ Outcome deleteReading(Database& db, const Session& s, const Clock& clock, qint64
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 
@@ -454,7 +449,7 @@ Outcome lockAll(Database& db, const Session& s, const Clock& clock,
         tx.commit();
         return Outcome::success(kLocked);
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 
@@ -516,7 +511,7 @@ RoomSettled settleRoom(Database& db, const Session& s, const Clock& clock, const
         tx.commit();
         return {Outcome::success(), saved.id};
     } catch (const DbError& e) {
-        return {failure(e)};
+        return {dbWriteFailure(e)};
     }
 }
 
@@ -562,7 +557,7 @@ ManySettled settleMany(Database& db, const Session& s, const Clock& clock, const
         tx.commit();
         return {Outcome::success(), written};
     } catch (const DbError& e) {
-        return {failure(e), {}};
+        return {dbWriteFailure(e), {}};
     }
 }
 

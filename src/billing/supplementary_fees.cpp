@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "collection.h"
 #include "database.h"
+#include "db_failure.h"
 #include "doc_numbers.h"
 #include "guards.h"
 #include "id_allocator.h"
@@ -16,7 +17,6 @@ namespace supplementary_fees {
 
 namespace {
 
-const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
 const QString kTable = QStringLiteral("bfy");
 
 // What a document's entry box may write; the number, operator and audit marks
@@ -196,7 +196,7 @@ Saved save(Database& db, const Session& s, const Clock& clock, qint64 id, QVaria
         return id == 0 ? insertDocument(db, s, clock, values)
                        : updateDocument(db, s, clock, id, values);
     } catch (const DbError& e) {
-        return {Outcome::failure(kFailed + e.message()), 0, std::nullopt};
+        return {dbWriteFailure(e), 0, std::nullopt};
     }
 }
 
@@ -232,7 +232,7 @@ Outcome remove(Database& db, const Session& s, const Clock& clock, qint64 id) {
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return Outcome::failure(kFailed + e.message());
+        return dbWriteFailure(e);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "clients.h"
 #include "clock.h"
 #include "database.h"
+#include "db_failure.h"
 #include "doc_numbers.h"
 #include "id_allocator.h"
 #include "money.h"
@@ -16,8 +17,6 @@
 namespace base_import {
 
 namespace {
-
-const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
 
 // One staged line, trimmed and checked.
 struct Line {
@@ -338,7 +337,7 @@ Saved save(Database& db, const Clock& clock, const util::RegionTable& regions, c
         }
         tx.commit();
     } catch (const DbError& e) {
-        return {Outcome::failure(kFailed + e.message()), saved.memo};
+        return {dbWriteFailure(e), saved.memo};
     }
     return saved;
 }

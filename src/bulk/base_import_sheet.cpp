@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "db_failure.h"
 #include "settings.h"
 #include "sheet_reader.h"
 #include "sheet_values.h"
@@ -14,8 +15,6 @@ namespace base_import {
 namespace {
 
 using Kind = Column::Kind;
-
-const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
 
 } // namespace
 
@@ -164,7 +163,7 @@ Template writeTemplate(Database& db, const Clock& clock, const FieldNames& names
                         {});
         tx.commit();
     } catch (const DbError& e) {
-        return {Outcome::failure(kFailed + e.message()), {}};
+        return {dbWriteFailure(e), {}};
     }
     const Query q = stagedQuery(staged);
     const std::optional<Row> sample = db.selectOne(q.sql, q.values);
@@ -193,7 +192,7 @@ Imported importSheet(Database& db, const QString& path, const Progress& progress
             notes.prepend(kNoLines);
         return {Outcome::success(kImported), staged, lines, staging.error, notes};
     } catch (const DbError& e) {
-        return {Outcome::failure(kFailed + e.message()), {}, 0, {}, {}};
+        return {dbWriteFailure(e), {}, 0, {}, {}};
     }
 }
 

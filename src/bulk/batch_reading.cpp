@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "db_failure.h"
 #include "guards.h"
 #include "payment_cycle.h"
 #include "records.h"
@@ -28,7 +29,6 @@ constexpr std::array<billing::Meter, 4> kSheetMeters = {
 // plcb's previous and current reading columns in that order.
 const std::array<const char*, 4> kPrevious = {"rsyl", "lsyl", "ydl", "mqyl"};
 const std::array<const char*, 4> kCurrent = {"rs", "ls", "df", "mq"};
-const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
 
 QString lineHead(int n) {
     return QStringLiteral("第%1条数据：").arg(n);
@@ -144,7 +144,7 @@ Imported importSheet(Database& db, const QString& path, const Progress& progress
             notes.prepend(kNoLines);
         return {Outcome::success(kImported), lines, notes};
     } catch (const DbError& e) {
-        return {Outcome::failure(kFailed + e.message()), 0, {}};
+        return {dbWriteFailure(e), 0, {}};
     }
 }
 
@@ -256,7 +256,7 @@ Processed process(Database& db, const Session& s, const Clock& clock, const Sett
                  clock.now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
         tx.commit();
     } catch (const DbError& e) {
-        return {Outcome::failure(kFailed + e.message()), result.lines, {}};
+        return {dbWriteFailure(e), result.lines, {}};
     }
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include "batch_reading.h"
 #include "database.h"
+#include "db_failure.h"
 #include "tdm.h"
 
 namespace {
@@ -50,7 +51,7 @@ int batchReadCommand(CliRun& run) {
         try {
             batch_reading::list(db, dm->settings(), month, progressOn(run, "查询"));
         } catch (const DbError& e) {
-            return refuse(run, QStringLiteral("数据库操作失败：") + e.message());
+            return refuse(run, dbReadFailure(e).message);
         }
         run.err << '\n' << batch_reading::kListed << '\n';
         printSheet(run, db);

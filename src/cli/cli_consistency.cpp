@@ -5,6 +5,7 @@
 #include "consistency.h"
 #include "data_tidy.h"
 #include "database.h"
+#include "db_failure.h"
 #include "tdm.h"
 
 #include <QJsonDocument>
@@ -30,7 +31,7 @@ int scanCommand(CliRun& run) {
     try {
         consistency::scan(db);
     } catch (const DbError& e) {
-        return refuse(run, QStringLiteral("数据库操作失败：") + e.message());
+        return refuse(run, dbReadFailure(e).message);
     }
     int found = 0;
     for (consistency::Check check : consistency::kChecks) {

@@ -2,6 +2,7 @@
 
 #include "clients.h"
 #include "database.h"
+#include "db_failure.h"
 #include "guards.h"
 #include "id_allocator.h"
 #include "sheet_reader.h"
@@ -11,10 +12,6 @@ namespace client_import {
 namespace {
 
 const QString kStagedWhere = QStringLiteral("fw_id is null");
-
-QString failedText(const DbError& e) {
-    return QStringLiteral("数据库操作失败，数据没有保存：") + e.message();
-}
 
 QString memoLine(int number, const QString& what) {
     return QStringLiteral("第%1条数据，%2不能为空！").arg(number).arg(what);
@@ -50,7 +47,7 @@ StageResult stage(Database& db, const QString& path, const Progress& progress) {
         }
         tx.commit();
     } catch (const DbError& e) {
-        return {Outcome::failure(failedText(e)), 0, {}};
+        return {dbWriteFailure(e), 0, {}};
     }
     if (sheet.rowsCut)
         result.notes << QStringLiteral("只读取了第%1至%2行，其后的行没有导入。")
@@ -106,7 +103,7 @@ SaveResult save(Database& db, const Session& s, const Clock& clock, const QStrin
         db.exec(QStringLiteral("delete from plcb where ") + kStagedWhere);
         tx.commit();
     } catch (const DbError& e) {
-        return {Outcome::failure(failedText(e)), {}, 0};
+        return {dbWriteFailure(e), {}, 0};
     }
     result.outcome = Outcome::success(kSaved);
     return result;

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "db_failure.h"
 #include "guards.h"
 #include "id_allocator.h"
 #include "like_pattern.h"
@@ -14,7 +15,6 @@ namespace clients {
 namespace {
 
 const QString kTable = QStringLiteral("baseinfo");
-const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
 
 // What the client form may write; the rest belongs to check-in and the system.
 const QStringList kEditable = {
@@ -35,10 +35,6 @@ Saved insertClient(Database& db, const Session& s, const Clock& clock, const QSt
         {kTable, id, true, row, QString::number(id), row.value(QStringLiteral("name")).toString()});
     tx.commit();
     return {Outcome::success(), id};
-}
-
-Outcome failure(const DbError& e) {
-    return Outcome::failure(kFailed + e.message());
 }
 
 } // namespace
@@ -123,7 +119,7 @@ Saved save(Database& db, const Session& s, const Clock& clock, const QString& co
         recordlog::save(db, s, clock, {kTable, id, false, values, QString::number(id), name});
         return {Outcome::success(), id};
     } catch (const DbError& e) {
-        return {failure(e), 0};
+        return {dbWriteFailure(e), 0};
     }
 }
 
@@ -137,7 +133,7 @@ Saved quickAdd(Database& db, const Session& s, const Clock& clock, const QString
     try {
         return insertClient(db, s, clock, company, values);
     } catch (const DbError& e) {
-        return {failure(e), 0};
+        return {dbWriteFailure(e), 0};
     }
 }
 
@@ -163,7 +159,7 @@ Outcome checkDelete(Database& db, const Session& s, qint64 id) {
     try {
         return deletable(db, id, nullptr);
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 
@@ -180,7 +176,7 @@ Outcome remove(Database& db, const Session& s, const Clock& clock, qint64 id) {
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 

@@ -14,7 +14,6 @@
 
 class Clock;
 class Database;
-class DbError;
 struct Session;
 
 // The search boxes of the money-document pages.
@@ -94,7 +93,6 @@ private:
     qint64 write(const Session& s, const baseinfo::Kind& kind, const BaseinfoRecord& record,
                  QVariantMap values);
     Outcome checkDocumentChange(const Session& s, int code, const std::optional<Row>& row);
-    static Outcome dbFailure(const DbError& e);
 
     Database& db_;
     const Clock& clock_;

@@ -3,6 +3,7 @@
 #include "audit.h"
 #include "clock.h"
 #include "database.h"
+#include "db_failure.h"
 #include "doc_numbers.h"
 #include "guards.h"
 #include "id_allocator.h"
@@ -44,7 +45,7 @@ Outcome Tclass_ctr_Baseinfo::checkDelete(const Session& s, int code, qint64 id) 
             return Outcome::failure(kind->label + QStringLiteral("已经使用,不能进行删除!"));
         return Outcome::success();
     } catch (const DbError& e) {
-        return dbFailure(e);
+        return dbReadFailure(e);
     }
 }
 
@@ -63,7 +64,7 @@ Outcome Tclass_ctr_Baseinfo::remove(const Session& s, int code, qint64 id) {
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return dbFailure(e);
+        return dbReadFailure(e);
     }
 }
 
@@ -76,7 +77,7 @@ Outcome Tclass_ctr_Baseinfo::checkOffset(const Session& s, qint64 reservationId)
             return Outcome::failure({});
         return Outcome::success();
     } catch (const DbError& e) {
-        return dbFailure(e);
+        return dbReadFailure(e);
     }
 }
 
@@ -108,7 +109,7 @@ Outcome Tclass_ctr_Baseinfo::offsetDeposit(const Session& s, qint64 reservationI
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return dbFailure(e);
+        return dbReadFailure(e);
     }
 }
 
@@ -118,7 +119,7 @@ Outcome Tclass_ctr_Baseinfo::audit(const Session& s, int code, qint64 id) {
     try {
         return audit::mark(db_, s, clock_, QStringLiteral("baseinfo"), id);
     } catch (const DbError& e) {
-        return dbFailure(e);
+        return dbReadFailure(e);
     }
 }
 
@@ -128,6 +129,6 @@ Outcome Tclass_ctr_Baseinfo::cancelAudit(const Session& s, int code, qint64 id) 
     try {
         return audit::cancel(db_, s, clock_, QStringLiteral("baseinfo"), id);
     } catch (const DbError& e) {
-        return dbFailure(e);
+        return dbReadFailure(e);
     }
 }

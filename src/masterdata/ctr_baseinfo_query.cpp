@@ -112,7 +112,3 @@ QString Tclass_ctr_Baseinfo::currentClientOfRoom(const QString& roomCode) {
                 {roomCode})
         .toString();
 }
-
-Outcome Tclass_ctr_Baseinfo::dbFailure(const DbError& e) {
-    return Outcome::failure(QStringLiteral("数据库操作失败：") + e.message());
-}

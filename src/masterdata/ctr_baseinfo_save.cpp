@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "db_failure.h"
 #include "doc_numbers.h"
 #include "gbk_text.h"
 #include "guards.h"
@@ -85,7 +86,7 @@ Outcome Tclass_ctr_Baseinfo::mayEdit(const Session& s, int code, qint64 id) {
             return o;
         return row ? Outcome::success() : Outcome::failure({});
     } catch (const DbError& e) {
-        return dbFailure(e);
+        return dbReadFailure(e);
     }
 }
 
@@ -226,6 +227,6 @@ BaseinfoSaved Tclass_ctr_Baseinfo::save(const Session& s, int code, const Basein
         tx.commit();
         return {Outcome::success(), id};
     } catch (const DbError& e) {
-        return {dbFailure(e), 0};
+        return {dbReadFailure(e), 0};
     }
 }

@@ -1,9 +1,9 @@
 #include "rent_steps.h"
 
 #include "database.h"
+#include "db_failure.h"
 #include "guards.h"
 #include "record_log.h"
-#include "room_records.h"
 #include "row.h"
 
 namespace rent_steps {
@@ -108,7 +108,7 @@ Outcome save(Database& db, const Session& s, const Clock& clock, qint64 roomId,
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return databaseFailure(e);
+        return dbReadFailure(e);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "db_failure.h"
 #include "guards.h"
 #include "id_allocator.h"
 #include "record_log.h"
@@ -46,10 +47,6 @@ std::array<Money, 4> depositsAfterSave(const QVariantMap& values,
 }
 
 } // namespace
-
-Outcome databaseFailure(const DbError& e) {
-    return Outcome::failure(QStringLiteral("数据库操作失败：") + e.message());
-}
 
 QVariantMap RoomRecords::newRoom(const Session& s, const QString& company) {
     QVariantMap row;
@@ -111,7 +108,7 @@ Outcome RoomRecords::mayEdit(const Session& s, std::optional<qint64> id) {
             return Outcome::failure(kNothingToEdit);
         return guards::notAuditedByAnother(s, room->text(QStringLiteral("js_man")));
     } catch (const DbError& e) {
-        return databaseFailure(e);
+        return dbReadFailure(e);
     }
 }
 
@@ -207,7 +204,7 @@ RoomSaved RoomRecords::save(const Session& s, qint64 id, QVariantMap values) {
         tx.commit();
         return {Outcome::success(), request.id};
     } catch (const DbError& e) {
-        return {databaseFailure(e)};
+        return {dbReadFailure(e)};
     }
 }
 
@@ -222,7 +219,7 @@ Outcome RoomRecords::checkDelete(const Session& s, qint64 id) {
             return Outcome::failure(kRentedNoDelete);
         return guards::notAuditedByAnother(s, room->text(QStringLiteral("js_man")));
     } catch (const DbError& e) {
-        return databaseFailure(e);
+        return dbReadFailure(e);
     }
 }
 
@@ -234,6 +231,6 @@ Outcome RoomRecords::remove(const Session& s, qint64 id) {
         recordlog::remove(db_, s, clock_, kTable, id, code);
         return Outcome::success();
     } catch (const DbError& e) {
-        return databaseFailure(e);
+        return dbReadFailure(e);
     }
 }

@@ -11,7 +11,6 @@
 
 class Clock;
 class Database;
-class DbError;
 struct Session;
 
 struct RoomSaved {
@@ -64,6 +63,3 @@ private:
     Database& db_;
     const Clock& clock_;
 };
-
-// A failed statement as the windows show it.
-Outcome databaseFailure(const DbError& e);

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "db_failure.h"
 #include "guards.h"
 #include "id_allocator.h"
 #include "record_log.h"
@@ -96,7 +97,7 @@ Outcome createRooms(Database& db, const Session& s, const RoomBatch& batch) {
         tx.commit();
         return Outcome::success(kBatchDone);
     } catch (const DbError& e) {
-        return databaseFailure(e);
+        return dbReadFailure(e);
     }
 }
 
@@ -108,7 +109,7 @@ Outcome saveOrder(Database& db, const Session& s, qint64 roomId, int order) {
                 {order, roomId});
         return Outcome::success(kOrderSaved);
     } catch (const DbError& e) {
-        return databaseFailure(e);
+        return dbReadFailure(e);
     }
 }
 
@@ -119,7 +120,7 @@ Outcome clearOrder(Database& db, const Session& s) {
         db.exec(QStringLiteral("update baseinfo set bm_id=? where flag=4"), {kNoOrder});
         return Outcome::success(kOrderCleared);
     } catch (const DbError& e) {
-        return databaseFailure(e);
+        return dbReadFailure(e);
     }
 }
 
@@ -149,7 +150,7 @@ Outcome forceChange(Database& db, const Session& s, const Clock& clock,
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return databaseFailure(e);
+        return dbReadFailure(e);
     }
 }
 
@@ -187,7 +188,7 @@ Outcome renumber(Database& db, const Session& s, const QString& oldCode, const Q
         tx.commit();
         return Outcome::success(kRenumbered);
     } catch (const DbError& e) {
-        return databaseFailure(e);
+        return dbReadFailure(e);
     }
 }
 

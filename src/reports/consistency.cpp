@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "db_failure.h"
 #include "dialect.h"
 #include "payment_cycle.h"
 #include "session.h"
@@ -12,7 +13,6 @@ namespace consistency {
 
 namespace {
 
-const QString kFailed = QStringLiteral("数据库操作失败：");
 // A room whose paid-until date was never really set.
 const QDate kUnsetPaidUntil(2000, 1, 1);
 
@@ -109,7 +109,7 @@ Outcome written(const std::function<void()>& write) {
         write();
         return Outcome::success();
     } catch (const DbError& e) {
-        return Outcome::failure(kFailed + e.message());
+        return dbReadFailure(e);
     }
 }
 
@@ -225,7 +225,7 @@ Outcome deleteStaleBill(Database& db, const Session& s, const Clock& clock, qint
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return Outcome::failure(kFailed + e.message());
+        return dbReadFailure(e);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "db_failure.h"
 #include "doc_numbers.h"
 #include "due_dates.h"
 #include "first_charge.h"
@@ -15,7 +16,6 @@
 #include "session.h"
 #include "settings.h"
 #include "util/money_words.h"
-#include "write_failure.h"
 
 #include <array>
 
@@ -167,7 +167,7 @@ Outcome Checkin::confirm(QVariantMap& t) const {
         if (Outcome o = write(written); !o)
             return o;
     } catch (const DbError& e) {
-        return writeFailure(e);
+        return dbWriteFailure(e);
     }
     t = written;
     return Outcome::success();

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "db_failure.h"
 #include "guards.h"
 #include "like_pattern.h"
 #include "money.h"
@@ -18,12 +19,6 @@
 namespace checkin_correction {
 
 namespace {
-
-const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
-
-Outcome failure(const DbError& e) {
-    return Outcome::failure(kFailed + e.message());
-}
 
 // The tenancies with the name of their payment method.
 const QString kSelect =
@@ -248,7 +243,7 @@ Outcome mayEdit(Database& db, const Session& s, qint64 id) {
     try {
         return editable(s, tenancy(db, id), kNothingToEdit);
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 
@@ -278,7 +273,7 @@ Outcome save(Database& db, const Session& s, const Clock& clock, const CsSetting
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 
@@ -290,7 +285,7 @@ Outcome mayDelete(Database& db, const Session& s, qint64 id) {
     try {
         return deletable(db, s, tenancy(db, id));
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 
@@ -308,7 +303,7 @@ Outcome remove(Database& db, const Session& s, const Clock& clock, qint64 id) {
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "collection.h"
 #include "database.h"
+#include "db_failure.h"
 #include "doc_numbers.h"
 #include "guards.h"
 #include "id_allocator.h"
@@ -20,8 +21,6 @@ namespace {
 QString s(const char* name) {
     return QString::fromLatin1(name);
 }
-
-const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
 
 // The current tenancy with its room and client; the newest one should a
 // room carry two.
@@ -271,7 +270,7 @@ CheckedOut confirmCheckout(Database& db, const Session& session, const Clock& cl
         tx.commit();
         return {Outcome::success(), id};
     } catch (const DbError& e) {
-        return {Outcome::failure(kFailed + e.message())};
+        return {dbWriteFailure(e)};
     }
 }
 

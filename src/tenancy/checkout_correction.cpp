@@ -3,6 +3,7 @@
 #include "checkout.h"
 #include "clock.h"
 #include "database.h"
+#include "db_failure.h"
 #include "doc_numbers.h"
 #include "guards.h"
 #include "id_allocator.h"
@@ -19,7 +20,6 @@ namespace checkout_correction {
 namespace {
 
 const QString kTable = QStringLiteral("tf");
-const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
 
 QString s(const char* name) {
     return QString::fromLatin1(name);
@@ -194,7 +194,7 @@ Outcome checkEdit(Database& db, const Session& session, qint64 id, bool needsMod
     try {
         return checkAudit(db, session, id);
     } catch (const DbError& e) {
-        return Outcome::failure(kFailed + e.message());
+        return dbWriteFailure(e);
     }
 }
 
@@ -210,7 +210,7 @@ Outcome checkDelete(Database& db, const Session& session, qint64 id) {
             return o.message == kNothingToEdit ? Outcome::failure(kNothingToDelete) : o;
         return Outcome::success();
     } catch (const DbError& e) {
-        return Outcome::failure(kFailed + e.message());
+        return dbWriteFailure(e);
     }
 }
 
@@ -256,7 +256,7 @@ Saved save(Database& db, const Session& session, const Clock& clock, bool wholeU
         tx.commit();
         return {Outcome::success(), id};
     } catch (const DbError& e) {
-        return {Outcome::failure(kFailed + e.message())};
+        return {dbWriteFailure(e)};
     }
 }
 
@@ -269,7 +269,7 @@ Outcome remove(Database& db, const Session& session, const Clock& clock, qint64 
         recordlog::remove(db, session, clock, kTable, id, code);
         return Outcome::success();
     } catch (const DbError& e) {
-        return Outcome::failure(kFailed + e.message());
+        return dbWriteFailure(e);
     }
 }
 
@@ -289,7 +289,7 @@ Outcome saveReadings(Database& db, const Session& session, qint64 id, const QVar
         db.update(kTable, readings, QStringLiteral("id=?"), {id});
         return Outcome::success();
     } catch (const DbError& e) {
-        return Outcome::failure(kFailed + e.message());
+        return dbWriteFailure(e);
     }
 }
 

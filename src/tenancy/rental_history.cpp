@@ -1,6 +1,7 @@
 #include "rental_history.h"
 
 #include "database.h"
+#include "db_failure.h"
 #include "guards.h"
 #include "like_pattern.h"
 #include "record_log.h"
@@ -11,10 +12,6 @@ namespace rental_history {
 namespace {
 
 const QString kTable = QStringLiteral("baseinfo");
-
-Outcome failure(const DbError& e) {
-    return Outcome::failure(QStringLiteral("数据库操作失败，数据没有保存：") + e.message());
-}
 
 QVariant dateOrNull(const QDate& d) {
     return d.isValid() ? QVariant(d) : QVariant();
@@ -54,7 +51,7 @@ Outcome save(Database& db, const Session& s, const Clock& clock, const Change& c
                          row->text(QStringLiteral("name"))});
         return Outcome::success();
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 
@@ -73,7 +70,7 @@ Outcome remove(Database& db, const Session& s, const Clock& clock, qint64 id) {
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return failure(e);
+        return dbWriteFailure(e);
     }
 }
 

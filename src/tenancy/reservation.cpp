@@ -1,12 +1,12 @@
 #include "reservation.h"
 
 #include "database.h"
+#include "db_failure.h"
 #include "doc_numbers.h"
 #include "guards.h"
 #include "id_allocator.h"
 #include "money.h"
 #include "session.h"
-#include "write_failure.h"
 
 namespace tenancy {
 
@@ -47,7 +47,7 @@ Outcome reserveRoom(Database& db, const Session& s, const Reservation& r) {
                 {QStringLiteral("定房") + name + r.phone, r.roomId});
         tx.commit();
     } catch (const DbError& e) {
-        return writeFailure(e);
+        return dbWriteFailure(e);
     }
     return Outcome::success();
 }

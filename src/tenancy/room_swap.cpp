@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "db_failure.h"
 #include "doc_numbers.h"
 #include "id_allocator.h"
 #include "new_tenancy.h"
@@ -11,7 +12,6 @@
 #include "session.h"
 #include "settings.h"
 #include "util/money_words.h"
-#include "write_failure.h"
 
 namespace tenancy {
 
@@ -145,7 +145,7 @@ Outcome RoomSwap::confirm(SwapDraft& d) const {
         if (Outcome o = write(written); !o)
             return o;
     } catch (const DbError& e) {
-        return writeFailure(e);
+        return dbWriteFailure(e);
     }
     d = written;
     return Outcome::success();

@@ -2,6 +2,7 @@
 
 #include "clients.h"
 #include "database.h"
+#include "db_failure.h"
 #include "guards.h"
 #include "record_log.h"
 #include "session.h"
@@ -9,8 +10,6 @@
 namespace tenant_change {
 
 namespace {
-
-const QString kFailed = QStringLiteral("数据库操作失败，数据没有保存：");
 
 QString phoneOf(const QVariantMap& client) {
     return client.value(QStringLiteral("expand4")).toString().trimmed();
@@ -58,7 +57,7 @@ Saved changeTenant(Database& db, const Session& s, const Clock& clock, const QSt
         tx.commit();
         return {Outcome::success(), saved.id};
     } catch (const DbError& e) {
-        return {Outcome::failure(kFailed + e.message()), 0};
+        return {dbWriteFailure(e), 0};
     }
 }
 
@@ -83,7 +82,7 @@ Outcome editTenant(Database& db, const Session& s, const Clock& clock, qint64 cl
         tx.commit();
         return Outcome::success();
     } catch (const DbError& e) {
-        return Outcome::failure(kFailed + e.message());
+        return dbWriteFailure(e);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "batch_reading.h"
 #include "clock.h"
 #include "data_grid.h"
+#include "db_failure.h"
 #include "file_dialogs.h"
 #include "grid_export.h"
 #include "grid_reload.h"
@@ -144,7 +145,7 @@ void TfrmOperation2::list() {
     try {
         batch_reading::list(*dm_.db(), dm_.settings(), month, [this](int d, int t) { step(d, t); });
     } catch (const DbError& e) {
-        prompt_.warning(QStringLiteral("数据库操作失败：") + e.message());
+        prompt_.show(dbReadFailure(e));
     }
     showSheet();
     prompt_.info(batch_reading::kListed);
@@ -196,7 +197,7 @@ void TfrmOperation2::deleteLine() {
         batch_reading::deleteLine(*dm_.db(), line.text(QStringLiteral("ts")),
                                   line.text(QStringLiteral("fw_code")));
     } catch (const DbError& e) {
-        prompt_.warning(QStringLiteral("数据库操作失败：") + e.message());
+        prompt_.show(dbReadFailure(e));
     }
     showSheet();
 }

@@ -1,8 +1,8 @@
 #include "building_codes.h"
+#include "db_failure.h"
 #include "enter_navigator.h"
 #include "number_edit.h"
 #include "prompt.h"
-#include "room_records.h"
 #include "room_tool_windows.h"
 #include "room_tools.h"
 #include "tdm.h"
@@ -55,7 +55,7 @@ TfrmPlfh::TfrmPlfh(TDM& dm, Prompt& prompt, QWidget* parent)
                                    t.text(QStringLiteral("code")),
                                t.integer(QStringLiteral("id")));
     } catch (const DbError& e) {
-        prompt_.show(databaseFailure(e));
+        prompt_.show(dbReadFailure(e));
     }
     roomType_->setCurrentIndex(-1);
     form->addRow(QStringLiteral("房屋类型："), roomType_);

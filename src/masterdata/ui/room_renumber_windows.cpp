@@ -1,5 +1,5 @@
+#include "db_failure.h"
 #include "prompt.h"
-#include "room_records.h"
 #include "room_tool_windows.h"
 #include "room_tools.h"
 #include "tdm.h"
@@ -39,7 +39,7 @@ Tfrmfw_tsbz::Tfrmfw_tsbz(TDM& dm, Prompt& prompt, qint64 roomId, QWidget* parent
                 ->scalar(QStringLiteral("select tp from baseinfo where flag=4 and id=?"), {roomId})
                 .toString());
     } catch (const DbError& e) {
-        prompt_.show(databaseFailure(e));
+        prompt_.show(dbReadFailure(e));
     }
     form->addRow(QStringLiteral("特殊标志："), mark_);
     layout->addLayout(form);
@@ -51,7 +51,7 @@ Tfrmfw_tsbz::Tfrmfw_tsbz(TDM& dm, Prompt& prompt, qint64 roomId, QWidget* parent
                     room_tools::setSpecialMark(*dm_.db(), roomId_, mark_->text());
                     accept();
                 } catch (const DbError& e) {
-                    prompt_.show(databaseFailure(e));
+                    prompt_.show(dbReadFailure(e));
                 }
             });
     layout->addLayout(buttons);

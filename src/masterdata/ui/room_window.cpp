@@ -5,6 +5,7 @@
 #include "building_strip.h"
 #include "clock.h"
 #include "data_grid.h"
+#include "db_failure.h"
 #include "deposit_names.h"
 #include "entry_add_button.h"
 #include "function_codes.h"
@@ -364,7 +365,7 @@ void TfrmFw::reloadChoices() {
             roomType_->addItem(type.text(QStringLiteral("code")),
                                type.integer(QStringLiteral("id")));
     } catch (const DbError& e) {
-        prompt_.show(databaseFailure(e));
+        prompt_.show(dbReadFailure(e));
     }
     roomCompleter_->setEntries(lookups::roomCodes(*dm_.db()));
 }

@@ -3,6 +3,7 @@
 #include "baseinfo_window.h"
 #include "clock.h"
 #include "data_grid.h"
+#include "db_failure.h"
 #include "function_codes.h"
 #include "guards.h"
 #include "lookups.h"
@@ -40,9 +41,9 @@ void TfrmFw::runQuery(const RoomFilter& filter) {
     try {
         const RoomQuery q = roomSelectionQuery(*dm_.db(), filter);
         if (const QString error = loadQuery(*dm_.db(), *model_, q.sql, q.values); !error.isEmpty())
-            prompt_.warning(QStringLiteral("数据库操作失败：") + error);
+            prompt_.show(dbReadFailure(error));
     } catch (const DbError& e) {
-        prompt_.show(databaseFailure(e));
+        prompt_.show(dbReadFailure(e));
     }
     if (model_->rowCount() > 0)
         grid_->selectSourceRow(0);
@@ -202,7 +203,7 @@ void TfrmFw::chooseAddedBuilding(qint64 id) {
                                 {id})
                        .toString();
     } catch (const DbError& e) {
-        prompt_.show(databaseFailure(e));
+        prompt_.show(dbReadFailure(e));
     }
     reloadChoices(building, roomType_->currentData());
     buildingLeft();
@@ -220,7 +221,7 @@ void TfrmFw::buildingLeft() {
         newRoomValues_.insert(QStringLiteral("tp1"),
                               lookups::buildingPropertyKind(*dm_.db(), building));
     } catch (const DbError& e) {
-        prompt_.show(databaseFailure(e));
+        prompt_.show(dbReadFailure(e));
     }
     newRoomValues_.insert(QStringLiteral("expand30"), building);
 }

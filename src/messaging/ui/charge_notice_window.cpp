@@ -1,6 +1,7 @@
 #include "charge_notice_window.h"
 
 #include "data_grid.h"
+#include "db_failure.h"
 #include "grid_reload.h"
 #include "modal.h"
 #include "prompt.h"
@@ -86,7 +87,7 @@ QWidget* TfrmDx::buildBills() {
             sms::setChargeTick(*dm_.db(), id, ticked);
             return true;
         } catch (const DbError& e) {
-            showDbFailure(prompt_, e);
+            prompt_.show(dbReadFailure(e));
             return false;
         }
     });
@@ -120,7 +121,7 @@ void TfrmDx::showAll() {
     try {
         sms::setChargeTicks(*dm_.db(), false);
     } catch (const DbError& e) {
-        showDbFailure(prompt_, e);
+        prompt_.show(dbReadFailure(e));
     }
     const sms::Query q = sms::chargeListQuery();
     reloadGrid(*grid_, *model_, *dm_.db(), prompt_, q.sql, q.values);
@@ -135,7 +136,7 @@ void TfrmDx::setTicks(bool ticked) {
     try {
         sms::setChargeTicks(*dm_.db(), ticked);
     } catch (const DbError& e) {
-        showDbFailure(prompt_, e);
+        prompt_.show(dbReadFailure(e));
     }
     const sms::Query q = sms::chargeListQuery();
     reloadGrid(*grid_, *model_, *dm_.db(), prompt_, q.sql, q.values);
@@ -153,7 +154,7 @@ void TfrmDx::send() {
         const sms::ChargeTexts texts = sms::readChargeTexts(dm_.fieldsIni());
         notices = sms::chargeNotices(*dm_.db(), texts.dx1, texts.dx2);
     } catch (const DbError& e) {
-        showDbFailure(prompt_, e);
+        prompt_.show(dbReadFailure(e));
         return;
     }
     run_->start(
@@ -182,7 +183,7 @@ void TfrmDx::clearHistory() {
     try {
         sms::clearHistory(*dm_.db());
     } catch (const DbError& e) {
-        showDbFailure(prompt_, e);
+        prompt_.show(dbReadFailure(e));
     }
     reloadHistory();
 }

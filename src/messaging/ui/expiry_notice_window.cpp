@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "data_grid.h"
+#include "db_failure.h"
 #include "grid_reload.h"
 #include "modal.h"
 #include "prompt.h"
@@ -100,7 +101,7 @@ TfrmDx3::TfrmDx3(TDM& dm, Prompt& prompt, QWidget* parent)
             sms::setExpiryTick(*dm_.db(), id, ticked);
             return true;
         } catch (const DbError& e) {
-            showDbFailure(prompt_, e);
+            prompt_.show(dbReadFailure(e));
             return false;
         }
     });
@@ -113,7 +114,7 @@ TfrmDx3::TfrmDx3(TDM& dm, Prompt& prompt, QWidget* parent)
     try {
         sms::clearExpiryTicks(*dm_.db());
     } catch (const DbError& e) {
-        showDbFailure(prompt_, e);
+        prompt_.show(dbReadFailure(e));
     }
     showAll();
 }
@@ -136,7 +137,7 @@ void TfrmDx3::setTicks(bool ticked) {
         else
             sms::clearExpiryTicks(*dm_.db());
     } catch (const DbError& e) {
-        showDbFailure(prompt_, e);
+        prompt_.show(dbReadFailure(e));
     }
     showAll();
 }
@@ -155,7 +156,7 @@ void TfrmDx3::send() {
     try {
         notices = sms::expiryNotices(*dm_.db(), *text);
     } catch (const DbError& e) {
-        showDbFailure(prompt_, e);
+        prompt_.show(dbReadFailure(e));
         return;
     }
     run_->start(sms::readGatewaySettings(dm_.loginIni()), account, std::move(notices), {},

@@ -1,9 +1,7 @@
 #include "sms_windows_common.h"
 
-#include "db_error.h"
 #include "help_topics.h"
 #include "help_window.h"
-#include "prompt.h"
 #include "sms_account_box.h"
 #include "tdm.h"
 
@@ -24,10 +22,6 @@ QPushButton* smsButton(QWidget* parent, const char* name, const QString& caption
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
-}
-
-void showDbFailure(Prompt& prompt, const DbError& e) {
-    prompt.warning(QStringLiteral("数据库操作失败：") + e.message());
 }
 
 QList<QPushButton*> addAccountRow(QBoxLayout* into, QWidget* parent, SmsAccountBox* account,

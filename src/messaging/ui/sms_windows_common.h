@@ -5,8 +5,6 @@
 #include <functional>
 #include <initializer_list>
 
-class DbError;
-class Prompt;
 class QBoxLayout;
 class QPushButton;
 class SmsAccountBox;
@@ -18,8 +16,6 @@ QString bulkAccountIni(const TDM& dm);
 // The one of the single-message window.
 QString singleAccountIni(const TDM& dm);
 QPushButton* smsButton(QWidget* parent, const char* name, const QString& caption);
-// A statement that failed, shown to the operator.
-void showDbFailure(Prompt& prompt, const DbError& e);
 
 struct SmsAction {
     const char* name;

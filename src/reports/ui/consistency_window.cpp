@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "data_grid.h"
 #include "date_edit.h"
+#include "db_failure.h"
 #include "deposit_names.h"
 #include "grid_reload.h"
 #include "modal.h"
@@ -273,7 +274,7 @@ void TfrmCwfx::scan() {
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     } catch (const DbError& e) {
-        prompt_.warning(QStringLiteral("数据库操作失败：") + e.message());
+        prompt_.show(dbReadFailure(e));
     }
     for (Check check : consistency::kChecks)
         reload(check);

@@ -6,6 +6,7 @@
 #include "data_grid.h"
 #include "database.h"
 #include "date_edit.h"
+#include "db_failure.h"
 #include "deposit_names.h"
 #include "grid_export.h"
 #include "grid_reload.h"
@@ -395,7 +396,7 @@ void TfrmRz1::auditRow(bool mark) {
         o = mark ? audit::mark(*dm_.db(), dm_.session(), dm_.clock(), cc::kTable, id)
                  : audit::cancel(*dm_.db(), dm_.session(), dm_.clock(), cc::kTable, id);
     } catch (const DbError& e) {
-        o = Outcome::failure(QStringLiteral("数据库操作失败：") + e.message());
+        o = dbReadFailure(e);
     }
     prompt_.show(o);
     if (o)

@@ -2,6 +2,7 @@
 
 #include "client_selection_window.h"
 #include "date_edit.h"
+#include "db_failure.h"
 #include "deposit_names.h"
 #include "enter_navigator.h"
 #include "entry_add_button.h"
@@ -14,7 +15,6 @@
 #include "read_only_box.h"
 #include "row.h"
 #include "tdm.h"
-#include "write_failure.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -57,7 +57,7 @@ TfrmRz::TfrmRz(TDM& dm, Prompt& prompt, const RoomContext& room, QWidget* parent
     try {
         tenancy_ = checkin_.open(room.id);
     } catch (const DbError& e) {
-        prompt_.show(tenancy::writeFailure(e));
+        prompt_.show(dbWriteFailure(e));
     }
     auto* layout = new QVBoxLayout(this);
     auto* groups = new QHBoxLayout;
@@ -262,7 +262,7 @@ void TfrmRz::fillPaymentMethods(QComboBox* box) {
                  QStringLiteral("select id,code from baseinfo where flag=305 order by id")))
             box->addItem(r.text(1), r.integer(0));
     } catch (const DbError& e) {
-        prompt_.show(tenancy::writeFailure(e));
+        prompt_.show(dbWriteFailure(e));
     }
 }
 

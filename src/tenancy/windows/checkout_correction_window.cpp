@@ -10,6 +10,7 @@
 #include "clock.h"
 #include "data_grid.h"
 #include "date_edit.h"
+#include "db_failure.h"
 #include "deposit_names.h"
 #include "function_codes.h"
 #include "function_scope.h"
@@ -373,7 +374,7 @@ void TfrmSfTf1::changeAudit(AuditChange change) {
     try {
         prompt_.show(change(*dm_.db(), dm_.session(), dm_.clock(), QStringLiteral("tf"), id));
     } catch (const DbError& e) {
-        prompt_.warning(QStringLiteral("数据库操作失败：") + e.message());
+        prompt_.show(dbReadFailure(e));
     }
     query_->rerunAt(id);
 }

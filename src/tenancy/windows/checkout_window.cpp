@@ -4,6 +4,7 @@
 #include "checkout_prints.h"
 #include "clock.h"
 #include "date_edit.h"
+#include "db_failure.h"
 #include "deposit_names.h"
 #include "enter_navigator.h"
 #include "function_codes.h"
@@ -224,7 +225,7 @@ void TfrmSfTf::open(TDM& dm, Prompt& prompt, FileDialogs& files, QWidget* parent
     try {
         opened = tenancy::openCheckout(*dm.db(), room);
     } catch (const DbError& e) {
-        prompt.warning(QStringLiteral("数据库操作失败：") + e.message());
+        prompt.show(dbReadFailure(e));
         return;
     }
     if (!opened.outcome) {

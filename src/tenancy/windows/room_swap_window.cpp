@@ -1,5 +1,6 @@
 #include "room_swap_window.h"
 
+#include "db_failure.h"
 #include "enter_navigator.h"
 #include "modal.h"
 #include "number_edit.h"
@@ -7,7 +8,6 @@
 #include "read_only_box.h"
 #include "room_selection_window.h"
 #include "tdm.h"
-#include "write_failure.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -69,7 +69,7 @@ bool TfrmHf1::open(TDM& dm, Prompt& prompt, const RoomContext& room, QWidget* pa
         draft = tenancy::RoomSwap(*dm.db(), dm.settings(), dm.session(), dm.clock())
                     .open(room.id, &refusal);
     } catch (const DbError& e) {
-        prompt.show(tenancy::writeFailure(e));
+        prompt.show(dbWriteFailure(e));
         return false;
     }
     if (!draft) {
@@ -142,7 +142,7 @@ void TfrmHf1::chooseRoom() {
     try {
         chosen = swap_.chooseNewRoom(draft_, room->id);
     } catch (const DbError& e) {
-        chosen = tenancy::writeFailure(e);
+        chosen = dbWriteFailure(e);
     }
     if (!chosen) {
         prompt_.show(chosen);

@@ -3,6 +3,7 @@
 #include "clients.h"
 #include "database.h"
 #include "date_edit.h"
+#include "db_failure.h"
 #include "enter_navigator.h"
 #include "modal.h"
 #include "payment_methods.h"
@@ -165,7 +166,7 @@ TfrmHdh::TfrmHdh(TDM& dm, Prompt& prompt, const RoomContext& room, QWidget* pare
             }
         }
     } catch (const DbError& e) {
-        prompt_.warning(e.message());
+        prompt_.show(dbReadFailure(e));
     }
 }
 
