@@ -18,12 +18,6 @@ twin="bursts_twin_$$"
 work="$(mktemp -d)"
 . "$(dirname "$0")/server_desks.sh"
 
-cleanup() {
-    drop_databases
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 folders=()
 for d in $(seq 1 "$desks"); do folders+=("$work/desk$d"); done
 new_database "$shared" "${folders[@]}"

@@ -15,12 +15,6 @@ db="desks_$$"
 work="$(mktemp -d)"
 . "$(dirname "$0")/server_desks.sh"
 
-cleanup() {
-    drop_databases
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 # Every desk has a data folder of its own that names the shared server.
 folder() { echo "$work/desk${1:-0}"; }
 folders=()

@@ -1,7 +1,8 @@
 # Sourced by the concurrency scripts: databases on the test server, the data
 # folders of the desks that name them, and rented-out-ready rooms.
 # The caller sets cli (the command line program), host, port and work (a
-# scratch folder removed afterwards).
+# scratch folder); the databases made here and the folder go when the script
+# ends.
 psql=(psql -X -q -t -A -v ON_ERROR_STOP=1 -h "$host" -p "$port" -U postgres)
 databases=()
 
@@ -13,6 +14,12 @@ drop_databases() {
             true
     done
 }
+
+cleanup() {
+    drop_databases
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
 # new_database DB FOLDER...: an empty database whose schema and first
 # operator the first folder's start makes; every folder is a desk on it.
