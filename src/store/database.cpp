@@ -5,6 +5,7 @@
 #include "failure_log.h"
 #include "sql_names.h"
 #include "stored_dates.h"
+#include "stored_null.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -41,8 +42,8 @@ struct Database::Engine {
 };
 
 QVariant Database::toStored(const QVariant& v) {
-    if (v.isNull())
-        return v;
+    if (storesNull(v))
+        return {};
     switch (v.typeId()) {
     case QMetaType::QDate:
         return storedDates::text(v.toDate());

@@ -1,6 +1,7 @@
 #include "engine_pg.h"
 #include "database.h"
 #include "engine.h"
+#include "stored_null.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -126,9 +127,9 @@ public:
         // An empty box of a form gives an empty text; SQLite keeps it in a
         // number column, the server takes no text there: it becomes null,
         // which reads back the same (0 as a number, "" as a text).
-        isNull_[at] =
-            value.isNull() || (isNumberType(parameterTypes_[at]) &&
-                               value.typeId() == QMetaType::QString && value.toString().isEmpty());
+        isNull_[at] = storesNull(value) ||
+                      (isNumberType(parameterTypes_[at]) && value.typeId() == QMetaType::QString &&
+                       value.toString().isEmpty());
         if (!isNull_[at])
             formats_[at] = bindBinary(at, value) ? 1 : 0;
         if (!isNull_[at] && formats_[at] == 0)

@@ -1,6 +1,7 @@
 #include "database.h"
 #include "engine.h"
 #include "stored_dates.h"
+#include "stored_null.h"
 
 #include <QStringEncoder>
 #include <algorithm>
@@ -192,7 +193,7 @@ int bindDate(sqlite3_stmt* stmt, int position, QDate date, Texts texts) {
 
 int bindOne(sqlite3_stmt* stmt, int position, const QVariant& v, Texts texts) {
     static const QMetaType money = QMetaType::fromType<Money>();
-    if (v.isNull())
+    if (storesNull(v))
         return sqlite3_bind_null(stmt, position);
     // The kinds most values have, read in place.
     switch (v.typeId()) {

@@ -216,8 +216,8 @@ Outcome Checkin::write(QVariantMap& t) const {
         deposits[i] = Money::fromYuan(yuanOf(t, QStringLiteral("yj%1").arg(i + 1)));
     db_.exec(QStringLiteral("update baseinfo set expand10=1,expand5=?,myzj=?,zjyxq=?,zjyxq_sd=?,"
                             "tq_ts=?,yj1=?,yj2=?,yj3=?,yj4=?,expand4=? where flag=4 and id=?"),
-             {rent.yuan(), rent.toString(), dateValue(dateOf(t, "zjyxq_zx")),
-              dateValue(dateOf(t, "zjyxq_sd")), t.value(QStringLiteral("tq_ts")),
+             {rent.yuan(), rent.toString(), t.value(QStringLiteral("zjyxq_zx")),
+              t.value(QStringLiteral("zjyxq_sd")), t.value(QStringLiteral("tq_ts")),
               deposits[0].yuan(), deposits[1].yuan(), deposits[2].yuan(), deposits[3].yuan(),
               RoomRecords::depositTotal(deposits), roomId});
     linkClientToRoom(db_, clientId, roomId, roomCode, start);

@@ -46,6 +46,17 @@ TEST_F(DatabaseTest, StoredFormsOfDatesBooleansAndMoney) {
     EXPECT_FALSE(r->date("expand9").isValid());
 }
 
+TEST_F(DatabaseTest, AnEmptyDateOrTimeIsStoredAsNull) {
+    // An empty date box gives an invalid date; it must be stored as NULL the
+    // way an absent value is, whichever path binds it.
+    db->insert("baseinfo", {{"id", 1}, {"flag", 4}, {"zjyxq", QDate()}, {"js_date", QDateTime()}});
+    db->exec("update baseinfo set zjyxq_sd=?, expand9=? where id=1", {QDate(), QVariant()});
+    EXPECT_EQ(db->scalar("select count(*) from baseinfo where id=1 and zjyxq is null and "
+                         "js_date is null and zjyxq_sd is null and expand9 is null")
+                  .toInt(),
+              1);
+}
+
 TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
     {
         Transaction tx(*db);
